@@ -1,0 +1,47 @@
+// Asset handles: textures, image fonts and sounds, loaded once at start-up in
+// a fixed order and released by the exit handler.
+#ifndef PEBBLEHEART_GAME_ASSETS_H
+#define PEBBLEHEART_GAME_ASSETS_H
+
+#include "platform/raylib.h"
+
+extern Texture2D texMap32;
+extern Texture2D texMap128;
+extern Texture2D texCells;
+extern Texture2D texWave01;
+extern Texture2D texWave02;
+extern Texture2D texTiles;
+extern Texture2D texElements;
+extern Texture2D texArrow;
+extern Texture2D texTitle01;
+extern Texture2D texTitle02;
+extern Texture2D texShadow;
+extern Texture2D texLurve;
+extern Texture2D texUiOrbs;
+extern Texture2D texUiStats;
+extern Texture2D texUiCraft;
+extern Texture2D texUiBorder;
+extern Texture2D texUiPatterns;
+extern Texture2D texIsland;  // composed by BuildIslandTexture
+
+extern Font fontBubble;
+extern Font fontDeco;
+extern Font fontSquare;
+
+extern Sound sfxQuake;
+extern Sound sfxConfirm;
+extern Sound sfxCursor;
+extern Sound sfxHarvest;
+extern Sound sfxText;
+
+// The 17 textures from files, in table order.
+void LoadTextures(void);
+// The three image fonts, in table order.
+void LoadFonts(void);
+// The five sounds, in table order, then their volume and pitch.
+void LoadSounds(void);
+void TuneSounds(void);
+// The exit handler: releases every asset and closes the window.
+void UnloadAssets(void);
+
+#endif

@@ -1,0 +1,78 @@
+// Test support for the platform layer: scripted input and random draws, an
+// uncapped frame rate, read-back of the last drawn frame and counts of played
+// sounds. Only tests, benchmarks and tools include this header; the game
+// never does.
+#ifndef PEBBLEHEART_PLATFORM_TESTING_H
+#define PEBBLEHEART_PLATFORM_TESTING_H
+
+#include <functional>
+
+#include "raylib.h"
+
+// Before InitWindow: run without a display. renderDriver is "software" or
+// "opengl" (SDL's offscreen video driver with EGL); the audio device is opened
+// on OpenAL Soft's null backend. Returns false when that renderer cannot be
+// had on this machine (the caller may skip).
+bool TestUseHeadless(const char *renderDriver);
+
+// Name of the SDL render driver in use since InitWindow ("software",
+// "opengl", ...), or "" when no window is open.
+const char *TestRendererName(void);
+
+// --- Scripted input -------------------------------------------------------
+// In scripted mode the keyboard and wheel come only from the calls below;
+// real SDL key and wheel events are ignored (window events still count).
+void TestScriptInput(bool on);
+// Sets a key's level now; it stays until changed. KEY_ESCAPE down makes
+// WindowShouldClose true from the next EndDrawing on, as the real key does.
+void TestSetKeyDown(int key, bool down);
+void TestReleaseAllKeys(void);
+// Sets the wheel movement GetMouseWheelMove answers now. Each EndDrawing in
+// scripted mode clears it to 0 (wheel movement is per poll) before the frame
+// hook runs.
+void TestSetWheel(float move);
+// Called at the end of every EndDrawing (after the poll) with the number of
+// frames presented so far, 1 for the first. Set keys and wheel for the next
+// frame from here. Pass nullptr to remove.
+void TestSetFrameHook(std::function<void(long frame)> hook);
+// Frames presented since the process started.
+long TestFrameCount(void);
+// Makes WindowShouldClose answer true from now on, as a close request from
+// the window system does; TestClearCloseRequest undoes it.
+void TestRequestClose(void);
+void TestClearCloseRequest(void);
+
+// --- Scripted random source ------------------------------------------------
+// With a source set, GetRandomValue(min, max) swaps its bounds when
+// min > max and returns source(min, max) instead of drawing from rand().
+// Pass nullptr to go back to the C library generator.
+void TestSetRandomSource(std::function<int(int min, int max)> source);
+// Number of GetRandomValue calls since the process started.
+long TestRandomCallCount(void);
+
+// --- Frame pacing -----------------------------------------------------------
+// Uncapped: EndDrawing never sleeps, whatever SetTargetFPS said.
+void TestSetUncapped(bool uncapped);
+
+// --- Frame read-back ----------------------------------------------------------
+// While capture is on, every EndDrawing copies the finished frame before it is
+// presented. TestLastFrame returns a copy of it as an R8G8B8A8 image (the
+// caller unloads it); an empty image when nothing was captured yet.
+void TestSetCaptureFrames(bool on);
+Image TestLastFrame(void);
+bool TestSaveLastFramePNG(const char *fileName);
+// Reads the current back buffer now (between BeginDrawing and EndDrawing, or
+// after draws made outside a frame). The caller unloads it.
+Image TestReadBackBuffer(void);
+
+// --- Sound counts -----------------------------------------------------------
+// How often PlaySound was called for this sound (also for a silent sound
+// whose file failed to load) since the last reset.
+int TestSoundPlayCount(Sound sound);
+void TestResetSoundCounts(void);
+
+// --- Warnings ---------------------------------------------------------------
+// Number of warning lines the layer has printed (load failures and the like).
+int TestWarningCount(void);
+
+#endif

@@ -1,0 +1,4 @@
+// Courtship. (Placeholder body until the play code lands.)
+#include "play/play.h"
+
+void RunCourtship(void) {}
