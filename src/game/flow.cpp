@@ -1,12 +1,189 @@
-// Phase sequence. (Placeholder bodies until the game flow lands.)
+// The program's phase sequence: start-up, then games one after another
+// (title, title fade, instructions in the first game only, play, end screen),
+// with the modal status and end screens. Every wait is a loop of FrameTick
+// calls, so one iteration is one frame and the world keeps moving; keys are
+// read as levels once per frame.
 #include "game/flow.h"
 
-void StartUp(void) {}
-void RunOneGame(void) {}
-void RunTitlePhase(void) {}
-void RunTitleFade(void) {}
-void RunInstructionsPhase(void) {}
-void RunInstructionsPause(void) {}
-void RunPlayLoop(void) {}
-void RunStatusScreen(void) {}
-void RunEndScreen(void) {}
+#include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include "game/assets.h"
+#include "game/state.h"
+#include "play/play.h"
+#include "world/entities.h"
+#include "world/island.h"
+
+namespace {
+
+constexpr int MODAL_BUSY = 1000;  // holds the player still under a modal screen
+constexpr int SHAKE_FRAMES = 180;
+constexpr int CHEAT_HARVESTED = 173;
+constexpr int CHEAT_QUAKES = 72;
+constexpr int CHEAT_RESOURCES = 10;
+
+// Waits for Z to be released after a press seen during this wait. A key held
+// as the wait begins ends it when released; a press and release between two
+// frames is never seen. eachFrame runs after every FrameTick.
+template <typename F>
+void WaitPressRelease(F eachFrame) {
+    bool zSeenDown = false;
+    for (;;) {
+        FrameTick();
+        eachFrame();
+        if (IsKeyDown(KEY_Z)) zSeenDown = true;
+        else if (zSeenDown) return;
+    }
+}
+
+void SetPlayerBusy(int frames) {
+    if (playerEntity >= 0 && playerEntity < MAX_ENTITIES) entities[playerEntity].busyTimer = frames;
+}
+
+// At least one frame, then more while the key is held.
+void TickWhileDown(int key) {
+    do {
+        FrameTick();
+    } while (IsKeyDown(key));
+}
+
+}  // namespace
+
+void StartUp(void) {
+    // The island image is the one input that can make the game unplayable
+    // (the scatter would draw for ever); refuse it before any window opens.
+    char why[512];
+    if (!CheckIslandImage(ISLAND_IMAGE_PATH, why, sizeof(why))) {
+        fprintf(stderr, "%s\n", why);
+        exit(1);
+    }
+
+    SetConfigFlags(FLAG_WINDOW_UNDECORATED);
+    InitWindow(WINDOW_WIDTH, WINDOW_HEIGHT, "VX-417 - Pebbleheart");
+    InitAudioDevice();
+    SetTargetFPS(60);
+    HideCursor();
+    LoadTextures();
+    LoadIslandMap();
+    BuildIslandTexture();
+    LoadFonts();
+    LoadSounds();
+    TuneSounds();
+    InitAnimations();
+    atexit(UnloadAssets);
+}
+
+void RunOneGame(void) {
+    ResetGame();
+    RunTitlePhase();
+    RunTitleFade();
+    if (instructionsShown == 0) {
+        RunInstructionsPhase();
+        RunInstructionsPause();
+        instructionsShown = 1;
+    }
+    RunPlayLoop();
+    RunEndScreen();
+}
+
+void RunTitlePhase(void) {
+    WaitPressRelease([] {
+        // The view glides 2 pixels a frame along a circle; sine and cosine
+        // take the angle before its step.
+        double a = titleDriftAngle * DEG2RAD;
+        cameraX += 2 * sin(a);
+        cameraY += 2 * cos(a);
+        titleDriftAngle = (float)(titleDriftAngle + 0.05);
+        if (titleDriftAngle >= 360) titleDriftAngle -= 360;
+    });
+}
+
+void RunTitleFade(void) {
+    // From 1.0 in steps of 0.025 this is 41 frames: after 40 steps the
+    // float is still a hair above zero.
+    PlaySound(sfxConfirm);
+    do {
+        titleFade -= 0.025;
+        FrameTick();
+    } while (titleFade > 0);
+}
+
+void RunInstructionsPhase(void) {
+    gamePhase = PHASE_INSTRUCTIONS;
+    WaitPressRelease([] {});
+}
+
+void RunInstructionsPause(void) {
+    // 25 frames from 1.0 in steps of 0.04; the instructions stay on screen.
+    PlaySound(sfxConfirm);
+    do {
+        instructionsFade -= 0.04;
+        FrameTick();
+    } while (instructionsFade > 0);
+}
+
+void RunPlayLoop(void) {
+    gamePhase = PHASE_PLAY;
+    while (gameOver == 0) {
+        if (IsKeyDown(KEY_Q)) {
+            // A shake with the quake sound, but no quake.
+            PlaySound(sfxQuake);
+            shakeFrames = SHAKE_FRAMES;
+        }
+        if (IsKeyDown(KEY_G)) {
+            resourcesHarvested = CHEAT_HARVESTED;
+            quakesExperienced = CHEAT_QUAKES;
+            gameOver = 1;
+        }
+        if (IsKeyDown(KEY_X)) {
+            statusScreenOpen = 1;
+            RunStatusScreen();
+            statusScreenOpen = 0;
+            TickWhileDown(KEY_X);
+        }
+        if (craftingOpen == 1) {
+            RunCrafting();
+            craftingOpen = 0;
+            TickWhileDown(KEY_X);
+        }
+        if (courtshipPending == 1) {
+            RunCourtship();
+            courtshipPending = 0;
+        }
+        if (IsKeyDown(KEY_R)) {
+            for (int i = 0; i < RESOURCE_COUNT; i++) inventory[i] += CHEAT_RESOURCES;
+            TickWhileDown(KEY_R);  // one press adds once
+        }
+        FrameTick();
+    }
+}
+
+void RunStatusScreen(void) {
+    // Opens on a press of X, stays through its release and closes on the
+    // next press. The player is held by its busy timer meanwhile, so a
+    // harvest under way does not finish by counting down.
+    SetPlayerBusy(MODAL_BUSY);
+    while (IsKeyDown(KEY_X)) {
+        FrameTick();
+        SetPlayerBusy(MODAL_BUSY);
+    }
+    while (!IsKeyDown(KEY_X)) {
+        FrameTick();
+        SetPlayerBusy(MODAL_BUSY);
+    }
+    FrameTick();
+    SetPlayerBusy(0);
+}
+
+void RunEndScreen(void) {
+    // Confirms on the press; the release only ends the wait, so the next
+    // title starts with Z up.
+    do {
+        FrameTick();
+    } while (!IsKeyDown(KEY_Z));
+    PlaySound(sfxConfirm);
+    do {
+        FrameTick();
+    } while (IsKeyDown(KEY_Z));
+}

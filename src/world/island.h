@@ -15,6 +15,13 @@ constexpr int TILE_PIXELS = 16;               // picture pixels per cell
 constexpr int ISLAND_PIXELS = MAP_SIZE * TILE_PIXELS;  // 4096
 
 constexpr int TERRAIN_WATER = 0;
+constexpr int TERRAIN_CODES = 27;  // 0 (water) to 26
+// Terrains that carry a fixed marker object in every game.
+constexpr int TERRAIN_ISLANDER = 15;
+constexpr int TERRAIN_LOVE_HOUSE = 16;
+constexpr int TERRAIN_PLAYER_HOUSE = 17;
+constexpr int TERRAIN_ANCESTOR = 18;
+constexpr int TERRAIN_OBSTACLE = 19;
 
 constexpr int OBJ_NONE = 0;
 constexpr int OBJ_GRANITE = 1;
@@ -34,6 +41,19 @@ constexpr int OBJ_OBSTACLE = 21;
 
 constexpr const char *ISLAND_IMAGE_PATH = "gfx/map.png";
 
+constexpr int RESOURCE_TYPES = 8;  // object codes 1 to 8
+
+// One row of the resource scatter: how many of a resource each game places
+// and on which terrain codes.
+struct ResourceScatter {
+    int type;  // object code
+    const char *name;
+    int quantity;
+    int terrains[8];
+    int terrainCount;
+};
+extern const ResourceScatter resourceScatter[RESOURCE_TYPES];
+
 extern int terrainMap[MAP_CELLS];
 extern int objectMap[MAP_CELLS];
 
@@ -48,7 +68,17 @@ void PlaceAllResources(void);
 bool TerrainIs(int x, int y, int code);
 
 // Island picture composition.
+constexpr int TRIM_PASSES = 5;
+extern const int trimPassCodes[TRIM_PASSES];          // 6, 2, 8, 5, 20
+extern const char *const trimPassSheets[TRIM_PASSES];  // gfx/trim*.png
+constexpr const char *TILE_SHEET_PATH = "gfx/tiles.png";
 extern uint8_t trimDone[MAP_CELLS];
+// The picture being composed; exists only while a composition runs.
+extern Image islandImage;
+// Composes the picture from terrainMap with the given tile sheet and the five
+// trim sheets (in pass order) and hands the image to the caller, who unloads
+// it. BuildIslandTexture does this with the game's own sheets.
+Image ComposeIslandImage(const char *tileSheetPath, const char *const trimSheetPaths[TRIM_PASSES]);
 void BuildIslandTexture(void);
 void TrimPass(int code, const char *sheetPath);
 void DrawTile(Image sheet, Image *dest, int sx, int sy, int dx, int dy, int w, int h);
