@@ -70,9 +70,14 @@ Image TestReadBackBuffer(void);
 // whose file failed to load) since the last reset.
 int TestSoundPlayCount(Sound sound);
 void TestResetSoundCounts(void);
+// The gain and pitch last set for this sound (1.0 each until set), also for
+// a silent sound; 0 for a handle that is not a loaded sound.
+float TestSoundVolume(Sound sound);
+float TestSoundPitch(Sound sound);
 
 // --- Warnings ---------------------------------------------------------------
 // Number of warning lines the layer has printed (load failures and the like).
+// Warnings are counted also while SetTraceLogLevel keeps them off the output.
 int TestWarningCount(void);
 
 #endif

@@ -1,0 +1,200 @@
+// Sound on OpenAL Soft: one buffer and one source per sound, WAV decoding
+// through SDL. Without an output device, or for a file that fails to load,
+// a sound is silent but still a distinct handle, so playing it is counted
+// and the game runs on.
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <SDL.h>
+
+#include <cstring>
+#include <map>
+#include <set>
+
+#include "platform/internal.h"
+
+struct rAudioBuffer {
+    ALuint source = 0;
+    ALuint buffer = 0;
+    float volume = 1.0f;
+    float pitch = 1.0f;
+};
+
+namespace plat {
+
+namespace {
+ALCdevice *device = nullptr;
+ALCcontext *context = nullptr;
+std::set<rAudioBuffer *> liveSounds;
+}  // namespace
+
+std::map<const rAudioBuffer *, int> playCounts;
+
+void ReleaseAllSoundSources() {
+    for (rAudioBuffer *b : liveSounds) {
+        if (b->source) alDeleteSources(1, &b->source);
+        if (b->buffer) alDeleteBuffers(1, &b->buffer);
+        b->source = b->buffer = 0;
+    }
+}
+
+float SoundVolumeOf(Sound sound) {
+    rAudioBuffer *b = sound.stream.buffer;
+    return (b && liveSounds.count(b)) ? b->volume : 0.0f;
+}
+
+float SoundPitchOf(Sound sound) {
+    rAudioBuffer *b = sound.stream.buffer;
+    return (b && liveSounds.count(b)) ? b->pitch : 0.0f;
+}
+
+namespace {
+
+// Decodes a WAV into 16-bit mono or stereo samples at its own rate, the
+// forms OpenAL takes. Returns false (and changes nothing) on failure.
+bool DecodeWav(const char *fileName, std::vector<Sint16> &samples, int &channels, int &rate) {
+    SDL_AudioSpec spec;
+    Uint8 *data = nullptr;
+    Uint32 len = 0;
+    if (!SDL_LoadWAV(fileName, &spec, &data, &len)) return false;
+    channels = spec.channels >= 2 ? 2 : 1;
+    rate = spec.freq;
+    SDL_AudioCVT cvt;
+    int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, (Uint8)channels,
+                                  spec.freq);
+    if (built < 0) {
+        SDL_FreeWAV(data);
+        return false;
+    }
+    std::vector<Uint8> work((size_t)len * (cvt.len_mult > 0 ? cvt.len_mult : 1) + 16);
+    memcpy(work.data(), data, len);
+    SDL_FreeWAV(data);
+    cvt.buf = work.data();
+    cvt.len = (int)len;
+    if (built > 0 && SDL_ConvertAudio(&cvt) != 0) return false;
+    int bytes = built > 0 ? cvt.len_cvt : (int)len;
+    samples.resize((size_t)bytes / 2);
+    memcpy(samples.data(), work.data(), samples.size() * 2);
+    return true;
+}
+
+}  // namespace
+}  // namespace plat
+
+using namespace plat;
+
+extern "C" {
+
+void InitAudioDevice(void) {
+    if (context) return;
+    device = alcOpenDevice(nullptr);
+    if (!device) {
+        Info("AUDIO: no output device, running silent");
+        return;
+    }
+    context = alcCreateContext(device, nullptr);
+    if (!context || !alcMakeContextCurrent(context)) {
+        if (context) alcDestroyContext(context);
+        alcCloseDevice(device);
+        context = nullptr;
+        device = nullptr;
+        Info("AUDIO: cannot start the output device, running silent");
+        return;
+    }
+    Info("AUDIO: device ready");
+}
+
+void CloseAudioDevice(void) {
+    if (!context) return;
+    ReleaseAllSoundSources();
+    alcMakeContextCurrent(nullptr);
+    alcDestroyContext(context);
+    alcCloseDevice(device);
+    context = nullptr;
+    device = nullptr;
+}
+
+bool IsAudioDeviceReady(void) { return context != nullptr; }
+
+Sound LoadSound(const char *fileName) {
+    Sound sound = {};
+    rAudioBuffer *b = new rAudioBuffer();
+    sound.stream.buffer = b;
+    liveSounds.insert(b);
+    playCounts[b] = 0;
+
+    std::vector<Sint16> samples;
+    int channels = 1, rate = 0;
+    if (!fileName || !DecodeWav(fileName, samples, channels, rate)) {
+        Warn("SOUND: failed to load %s", fileName ? fileName : "(null)");
+        return sound;
+    }
+    sound.stream.sampleRate = (unsigned int)rate;
+    sound.stream.sampleSize = 16;
+    sound.stream.channels = (unsigned int)channels;
+    sound.sampleCount = (unsigned int)samples.size();
+    if (!context || samples.empty()) return sound;
+
+    alGetError();
+    alGenBuffers(1, &b->buffer);
+    alBufferData(b->buffer, channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, samples.data(),
+                 (ALsizei)(samples.size() * 2), rate);
+    alGenSources(1, &b->source);
+    alSourcei(b->source, AL_BUFFER, (ALint)b->buffer);
+    if (alGetError() != AL_NO_ERROR) {
+        Warn("SOUND: cannot play %s on this device", fileName);
+        if (b->source) alDeleteSources(1, &b->source);
+        if (b->buffer) alDeleteBuffers(1, &b->buffer);
+        b->source = b->buffer = 0;
+    }
+    return sound;
+}
+
+void UnloadSound(Sound sound) {
+    rAudioBuffer *b = sound.stream.buffer;
+    if (!b || !liveSounds.count(b)) return;
+    if (b->source) alDeleteSources(1, &b->source);
+    if (b->buffer) alDeleteBuffers(1, &b->buffer);
+    liveSounds.erase(b);
+    playCounts.erase(b);
+    delete b;
+}
+
+void PlaySound(Sound sound) {
+    rAudioBuffer *b = sound.stream.buffer;
+    if (!b || !liveSounds.count(b)) return;
+    playCounts[b]++;
+    if (b->source) {
+        // Always from the beginning, also while it is playing.
+        alSourceRewind(b->source);
+        alSourcePlay(b->source);
+    }
+}
+
+void StopSound(Sound sound) {
+    rAudioBuffer *b = sound.stream.buffer;
+    if (b && liveSounds.count(b) && b->source) alSourceStop(b->source);
+}
+
+bool IsSoundPlaying(Sound sound) {
+    rAudioBuffer *b = sound.stream.buffer;
+    if (!b || !liveSounds.count(b) || !b->source) return false;
+    ALint state = 0;
+    alGetSourcei(b->source, AL_SOURCE_STATE, &state);
+    return state == AL_PLAYING;
+}
+
+void SetSoundVolume(Sound sound, float volume) {
+    rAudioBuffer *b = sound.stream.buffer;
+    if (!b || !liveSounds.count(b)) return;
+    b->volume = volume;
+    if (b->source) alSourcef(b->source, AL_GAIN, volume);
+}
+
+void SetSoundPitch(Sound sound, float pitch) {
+    rAudioBuffer *b = sound.stream.buffer;
+    if (!b || !liveSounds.count(b)) return;
+    b->pitch = pitch;
+    if (b->source && pitch > 0.0f) alSourcef(b->source, AL_PITCH, pitch);
+}
+
+}  // extern "C"

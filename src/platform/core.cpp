@@ -1,0 +1,336 @@
+// Window, frame pacing, keyboard and wheel input, the random generator and
+// the log. The window and renderer live here; drawing code reads them.
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <thread>
+
+#include "platform/internal.h"
+
+namespace plat {
+
+Window win;
+bool keyDown[KEY_TABLE_SIZE];
+float wheelMove = 0.0f;
+bool closeRequested = false;
+
+namespace {
+
+unsigned int configFlags = 0;
+int exitKey = KEY_ESCAPE;
+int traceLevel = LOG_INFO;
+bool videoStarted = false;
+
+using Clock = std::chrono::steady_clock;
+const Clock::time_point processStart = Clock::now();
+double targetFrameSeconds = 0.0;
+Clock::time_point frameStart = Clock::now();
+double lastFrameSeconds = 0.0;
+
+// SDL key code -> raylib key code; 0 for keys the game has no name for.
+int RaylibKey(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) return KEY_A + (k - SDLK_a);
+    if (k >= SDLK_0 && k <= SDLK_9) return KEY_ZERO + (k - SDLK_0);
+    if (k >= SDLK_F1 && k <= SDLK_F12) return KEY_F1 + (k - SDLK_F1);
+    switch (k) {
+    case SDLK_SPACE: return KEY_SPACE;
+    case SDLK_QUOTE: return KEY_APOSTROPHE;
+    case SDLK_COMMA: return KEY_COMMA;
+    case SDLK_MINUS: return KEY_MINUS;
+    case SDLK_PERIOD: return KEY_PERIOD;
+    case SDLK_SLASH: return KEY_SLASH;
+    case SDLK_SEMICOLON: return KEY_SEMICOLON;
+    case SDLK_EQUALS: return KEY_EQUAL;
+    case SDLK_LEFTBRACKET: return KEY_LEFT_BRACKET;
+    case SDLK_BACKSLASH: return KEY_BACKSLASH;
+    case SDLK_RIGHTBRACKET: return KEY_RIGHT_BRACKET;
+    case SDLK_BACKQUOTE: return KEY_GRAVE;
+    case SDLK_ESCAPE: return KEY_ESCAPE;
+    case SDLK_RETURN: return KEY_ENTER;
+    case SDLK_TAB: return KEY_TAB;
+    case SDLK_BACKSPACE: return KEY_BACKSPACE;
+    case SDLK_INSERT: return KEY_INSERT;
+    case SDLK_DELETE: return KEY_DELETE;
+    case SDLK_RIGHT: return KEY_RIGHT;
+    case SDLK_LEFT: return KEY_LEFT;
+    case SDLK_DOWN: return KEY_DOWN;
+    case SDLK_UP: return KEY_UP;
+    case SDLK_PAGEUP: return KEY_PAGE_UP;
+    case SDLK_PAGEDOWN: return KEY_PAGE_DOWN;
+    case SDLK_HOME: return KEY_HOME;
+    case SDLK_END: return KEY_END;
+    case SDLK_CAPSLOCK: return KEY_CAPS_LOCK;
+    case SDLK_SCROLLLOCK: return KEY_SCROLL_LOCK;
+    case SDLK_NUMLOCKCLEAR: return KEY_NUM_LOCK;
+    case SDLK_PRINTSCREEN: return KEY_PRINT_SCREEN;
+    case SDLK_PAUSE: return KEY_PAUSE;
+    case SDLK_LSHIFT: return KEY_LEFT_SHIFT;
+    case SDLK_LCTRL: return KEY_LEFT_CONTROL;
+    case SDLK_LALT: return KEY_LEFT_ALT;
+    case SDLK_LGUI: return KEY_LEFT_SUPER;
+    case SDLK_RSHIFT: return KEY_RIGHT_SHIFT;
+    case SDLK_RCTRL: return KEY_RIGHT_CONTROL;
+    case SDLK_RALT: return KEY_RIGHT_ALT;
+    case SDLK_RGUI: return KEY_RIGHT_SUPER;
+    case SDLK_MENU: return KEY_KB_MENU;
+    default: return 0;
+    }
+}
+
+void HandleEvent(const SDL_Event &e) {
+    switch (e.type) {
+    case SDL_QUIT:
+        closeRequested = true;
+        break;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested = true;
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        if (hooks.scriptedInput) break;
+        int key = RaylibKey(e.key.keysym.sym);
+        if (key > 0 && key < KEY_TABLE_SIZE) keyDown[key] = (e.type == SDL_KEYDOWN);
+        break;
+    }
+    case SDL_MOUSEWHEEL: {
+        if (hooks.scriptedInput) break;
+        float y = (float)e.wheel.y;
+        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
+        wheelMove += y;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void VLog(int level, const char *fmt, va_list args) {
+    if (level == LOG_WARNING) hooks.warnings++;
+    if (level < traceLevel) return;
+    const char *tag = "INFO";
+    switch (level) {
+    case LOG_TRACE: tag = "TRACE"; break;
+    case LOG_DEBUG: tag = "DEBUG"; break;
+    case LOG_WARNING: tag = "WARNING"; break;
+    case LOG_ERROR: tag = "ERROR"; break;
+    case LOG_FATAL: tag = "FATAL"; break;
+    default: break;
+    }
+    char line[1024];
+    vsnprintf(line, sizeof line, fmt, args);
+    printf("%s: %s\n", tag, line);
+    fflush(stdout);
+}
+
+[[noreturn]] void FailWindow(const char *what) {
+    fprintf(stderr, "Pebbleheart: cannot open the window: %s: %s\n", what, SDL_GetError());
+    fflush(stderr);
+    exit(1);
+}
+
+// Tries one render driver by name; nullptr when SDL has none by that name
+// or it cannot be made.
+SDL_Renderer *TryRenderer(SDL_Window *window, const char *name) {
+    int n = SDL_GetNumRenderDrivers();
+    for (int i = 0; i < n; i++) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && SDL_strcmp(info.name, name) == 0)
+            return SDL_CreateRenderer(window, i, 0);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void Info(const char *fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    VLog(LOG_INFO, fmt, args);
+    va_end(args);
+}
+
+void Warn(const char *fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    VLog(LOG_WARNING, fmt, args);
+    va_end(args);
+}
+
+// Polls every pending event into the key, wheel and close state. Without a
+// window there is nothing to poll.
+void PollInput() {
+    wheelMove = 0.0f;
+    if (videoStarted) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) HandleEvent(e);
+    }
+    if (exitKey > 0 && exitKey < KEY_TABLE_SIZE && keyDown[exitKey]) closeRequested = true;
+}
+
+// The end of a frame after presenting: poll, the test hook, then the wait
+// for the rest of the frame time.
+void FinishFrame() {
+    PollInput();
+    if (hooks.scriptedInput) wheelMove = 0.0f;
+    hooks.frameCount++;
+    if (hooks.frameHook) {
+        auto hook = hooks.frameHook;  // the hook may replace itself
+        hook(hooks.frameCount);
+    }
+    if (!hooks.uncapped && targetFrameSeconds > 0.0) {
+        auto deadline = frameStart + std::chrono::duration_cast<Clock::duration>(
+                                         std::chrono::duration<double>(targetFrameSeconds));
+        auto now = Clock::now();
+        if (now < deadline) {
+            std::this_thread::sleep_until(deadline);
+        } else if (now - deadline > std::chrono::duration<double>(targetFrameSeconds)) {
+            deadline = now;  // far behind: start over instead of racing to catch up
+        }
+        auto end = std::max(deadline, Clock::now());
+        lastFrameSeconds = std::chrono::duration<double>(end - frameStart).count();
+        frameStart = deadline;
+    } else {
+        auto now = Clock::now();
+        lastFrameSeconds = std::chrono::duration<double>(now - frameStart).count();
+        frameStart = now;
+    }
+}
+
+}  // namespace plat
+
+using namespace plat;
+
+extern "C" {
+
+void SetConfigFlags(unsigned int flags) { configFlags = flags; }
+
+void InitWindow(int width, int height, const char *title) {
+    if (win.window) return;
+    srand((unsigned int)time(NULL));
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) FailWindow("SDL video");
+    videoStarted = true;
+
+    Uint32 flags = 0;
+    if (configFlags & FLAG_WINDOW_UNDECORATED) flags |= SDL_WINDOW_BORDERLESS;
+    if (configFlags & FLAG_WINDOW_HIDDEN) flags |= SDL_WINDOW_HIDDEN;
+    if (configFlags & FLAG_WINDOW_RESIZABLE) flags |= SDL_WINDOW_RESIZABLE;
+    if (configFlags & FLAG_WINDOW_TOPMOST) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    if (configFlags & FLAG_FULLSCREEN_MODE) flags |= SDL_WINDOW_FULLSCREEN;
+    win.window = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  width, height, flags);
+    if (!win.window) FailWindow("window");
+
+    // A render driver named by SDL_HINT_RENDER_DRIVER wins; otherwise
+    // OpenGL when the machine has it, any accelerated one next, and the
+    // software renderer last, so the game runs without a GPU.
+    const char *hint = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (hint && *hint) {
+        win.renderer = SDL_CreateRenderer(win.window, -1, 0);
+    } else {
+        win.renderer = TryRenderer(win.window, "opengl");
+        if (!win.renderer) win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_ACCELERATED);
+        if (!win.renderer) win.renderer = TryRenderer(win.window, "software");
+    }
+    if (!win.renderer) FailWindow("renderer");
+
+    SDL_RendererInfo info;
+    SDL_GetRendererInfo(win.renderer, &info);
+    SDL_strlcpy(win.rendererName, info.name, sizeof win.rendererName);
+    SDL_SetRenderDrawBlendMode(win.renderer, SDL_BLENDMODE_BLEND);
+    win.width = width;
+    win.height = height;
+    Info("DISPLAY: window %dx%d, renderer %s", width, height, win.rendererName);
+
+    for (bool &k : keyDown) k = false;
+    closeRequested = false;
+    frameStart = Clock::now();
+}
+
+bool WindowShouldClose(void) {
+    // While minimised the game waits for the window to come back (or to be
+    // closed) instead of drawing frames nobody sees.
+    if (win.window && !closeRequested) {
+        while ((SDL_GetWindowFlags(win.window) & SDL_WINDOW_MINIMIZED) && !closeRequested) {
+            SDL_Event e;
+            if (!SDL_WaitEvent(&e)) break;
+            HandleEvent(e);
+        }
+    }
+    return closeRequested;
+}
+
+void CloseWindow(void) {
+    if (win.renderer) {
+        DropRendererTextures();
+        SDL_DestroyRenderer(win.renderer);
+        win.renderer = nullptr;
+    }
+    if (win.window) {
+        SDL_DestroyWindow(win.window);
+        win.window = nullptr;
+    }
+    if (videoStarted) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        videoStarted = false;
+    }
+    win.width = win.height = 0;
+    win.rendererName[0] = '\0';
+    cameraActive = false;
+}
+
+bool IsWindowReady(void) { return win.renderer != nullptr; }
+
+void SetTargetFPS(int fps) { targetFrameSeconds = fps > 0 ? 1.0 / fps : 0.0; }
+
+int GetFPS(void) { return lastFrameSeconds > 0.0 ? (int)(1.0 / lastFrameSeconds + 0.5) : 0; }
+
+float GetFrameTime(void) { return (float)lastFrameSeconds; }
+
+double GetTime(void) { return std::chrono::duration<double>(Clock::now() - processStart).count(); }
+
+void HideCursor(void) {
+    if (videoStarted) SDL_ShowCursor(SDL_DISABLE);
+}
+
+void ShowCursor(void) {
+    if (videoStarted) SDL_ShowCursor(SDL_ENABLE);
+}
+
+int GetScreenWidth(void) { return win.width; }
+int GetScreenHeight(void) { return win.height; }
+
+void SetExitKey(int key) { exitKey = key; }
+
+bool IsKeyDown(int key) { return key > 0 && key < KEY_TABLE_SIZE && keyDown[key]; }
+bool IsKeyUp(int key) { return !IsKeyDown(key); }
+
+float GetMouseWheelMove(void) { return wheelMove; }
+
+int GetRandomValue(int min, int max) {
+    hooks.randomCalls++;
+    if (min > max) {
+        int t = min;
+        min = max;
+        max = t;
+    }
+    if (hooks.randomSource) return hooks.randomSource(min, max);
+    long long range = (long long)max - (long long)min + 1;
+    return (int)((long long)rand() % range + min);
+}
+
+void TraceLog(int logType, const char *text, ...) {
+    va_list args;
+    va_start(args, text);
+    VLog(logType, text, args);
+    va_end(args);
+}
+
+void SetTraceLogLevel(int logType) { traceLevel = logType; }
+
+}  // extern "C"

@@ -1,0 +1,349 @@
+// Drawing: frames, the 2D camera, rectangles, gradients and textured quads
+// (plain, rotated, mirrored, tiled) on SDL's renderer.
+//
+// Every axis-aligned draw is cut to the part inside the window before it
+// reaches SDL: the island picture is 16384 px wide at scale 4, and SDL's
+// software renderer would otherwise scale the whole of it every frame. The
+// cut is made on whole texels and the destination is snapped to whole
+// pixels by the pixel-centre rule, so nearest sampling at an integer scale
+// gives the same pixels as the uncut draw, on every renderer alike.
+// Textures repeat: a source window past the texture's edge is split into
+// pieces that continue from the opposite edge.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/internal.h"
+
+namespace plat {
+
+bool cameraActive = false;
+Camera2D camera = {{0, 0}, {0, 0}, 0, 1};
+
+void FinishFrame();
+
+namespace {
+
+// First pixel whose centre lies at or right of x: the snapped edge.
+inline int SnapEdge(double x) { return (int)std::ceil(x - 0.5); }
+
+Vector2 ToScreen(float x, float y) {
+    if (!cameraActive) return {x, y};
+    double px = (double)x - camera.target.x;
+    double py = (double)y - camera.target.y;
+    if (camera.rotation != 0.0f) {
+        double a = camera.rotation * (PI / 180.0);
+        double c = std::cos(a), s = std::sin(a);
+        double rx = px * c - py * s;
+        double ry = px * s + py * c;
+        px = rx;
+        py = ry;
+    }
+    return {(float)(px * camera.zoom + camera.offset.x), (float)(py * camera.zoom + camera.offset.y)};
+}
+
+float CameraScale() { return cameraActive ? camera.zoom : 1.0f; }
+float CameraRotation() { return cameraActive ? camera.rotation : 0.0f; }
+
+bool IsAxisAligned(float degrees) { return std::fmod(degrees, 360.0f) == 0.0f; }
+
+void SetTint(SDL_Texture *t, Color tint) {
+    SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(t, tint.a);
+}
+
+// Pieces of a source range [t0, t1) (texel units, may run past either edge)
+// that each fall inside one repeat of a texture of the given size.
+struct Piece {
+    double from, to;  // unwrapped texel range
+    int texFrom;      // where it starts in the texture
+};
+int SplitRange(double t0, double t1, int size, Piece *out, int maxPieces) {
+    int n = 0;
+    double t = t0;
+    while (t < t1 && n < maxPieces) {
+        double period = std::floor(t / size);
+        double end = std::min(t1, (period + 1.0) * size);
+        out[n++] = {t, end, (int)(t - period * size)};
+        t = end;
+    }
+    return n;
+}
+constexpr int MAX_PIECES = 64;
+
+// An axis-aligned textured draw in screen pixels. sw or sh negative mirror.
+void CopyAxisAligned(SDL_Texture *tex, int texW, int texH, double sx, double sy, double sw, double sh,
+                     double dx, double dy, double dw, double dh) {
+    if (dw <= 0 || dh <= 0 || sw == 0 || sh == 0) return;
+    const bool flipX = sw < 0, flipY = sh < 0;
+    const double aw = std::fabs(sw), ah = std::fabs(sh);
+
+    // Destination pixels to fill: centres inside the destination and the window.
+    const int px0 = std::max(SnapEdge(dx), 0), px1 = std::min(SnapEdge(dx + dw), win.width);
+    const int py0 = std::max(SnapEdge(dy), 0), py1 = std::min(SnapEdge(dy + dh), win.height);
+    if (px0 >= px1 || py0 >= py1) return;
+
+    // Source texel at a destination coordinate, and back.
+    auto srcX = [&](double x) { return flipX ? sx + (dx + dw - x) * aw / dw : sx + (x - dx) * aw / dw; };
+    auto srcY = [&](double y) { return flipY ? sy + (dy + dh - y) * ah / dh : sy + (y - dy) * ah / dh; };
+    auto dstX = [&](double u) { return flipX ? dx + dw - (u - sx) * dw / aw : dx + (u - sx) * dw / aw; };
+    auto dstY = [&](double v) { return flipY ? dy + dh - (v - sy) * dh / ah : dy + (v - sy) * dh / ah; };
+
+    double ua = srcX(px0 + 0.5), ub = srcX(px1 - 0.5);
+    double va = srcY(py0 + 0.5), vb = srcY(py1 - 0.5);
+    double u0 = std::floor(std::min(ua, ub)), u1 = std::floor(std::max(ua, ub)) + 1.0;
+    double v0 = std::floor(std::min(va, vb)), v1 = std::floor(std::max(va, vb)) + 1.0;
+
+    Piece xs[MAX_PIECES], ys[MAX_PIECES];
+    int nx = SplitRange(u0, u1, texW, xs, MAX_PIECES);
+    int ny = SplitRange(v0, v1, texH, ys, MAX_PIECES);
+
+    struct Job {
+        SDL_Rect src;
+        SDL_FRect dst;
+    };
+    bool needClip = false;
+    auto overhang = [&](int lo, int hi, int want0, int want1, int limit) {
+        return (lo < want0 && want0 > 0) || (hi > want1 && want1 < limit);
+    };
+    static std::vector<Job> jobs;
+    jobs.clear();
+    for (int i = 0; i < nx; i++) {
+        double ex0 = dstX(xs[i].from), ex1 = dstX(xs[i].to);
+        int x0 = SnapEdge(std::min(ex0, ex1)), x1 = SnapEdge(std::max(ex0, ex1));
+        if (x0 >= x1) continue;
+        for (int j = 0; j < ny; j++) {
+            double ey0 = dstY(ys[j].from), ey1 = dstY(ys[j].to);
+            int y0 = SnapEdge(std::min(ey0, ey1)), y1 = SnapEdge(std::max(ey0, ey1));
+            if (y0 >= y1) continue;
+            Job job;
+            job.src = {xs[i].texFrom, ys[j].texFrom, (int)(xs[i].to - xs[i].from), (int)(ys[j].to - ys[j].from)};
+            job.dst = {(float)x0, (float)y0, (float)(x1 - x0), (float)(y1 - y0)};
+            if (overhang(x0, x1, px0, px1, win.width) || overhang(y0, y1, py0, py1, win.height)) needClip = true;
+            jobs.push_back(job);
+        }
+    }
+    if (jobs.empty()) return;
+    if (needClip) {
+        SDL_Rect clip = {px0, py0, px1 - px0, py1 - py0};
+        SDL_RenderSetClipRect(win.renderer, &clip);
+    }
+    int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    for (const Job &job : jobs) {
+        if (flip)
+            SDL_RenderCopyExF(win.renderer, tex, &job.src, &job.dst, 0.0, nullptr, (SDL_RendererFlip)flip);
+        else
+            SDL_RenderCopyF(win.renderer, tex, &job.src, &job.dst);
+    }
+    if (needClip) SDL_RenderSetClipRect(win.renderer, nullptr);
+}
+
+// A rotated textured draw in screen pixels: the destination's top-left
+// corner is (px - ox, py - oy) before turning by degrees clockwise about
+// (px, py).
+void CopyRotated(SDL_Texture *tex, int texW, int texH, double sx, double sy, double sw, double sh, double px,
+                 double py, double ox, double oy, double dw, double dh, double degrees) {
+    if (dw <= 0 || dh <= 0 || sw == 0 || sh == 0) return;
+    // Skip draws whose turned rectangle cannot touch the window.
+    double reach = std::hypot(std::max(ox, dw - ox), std::max(oy, dh - oy)) + 1.0;
+    if (px + reach < 0 || py + reach < 0 || px - reach > win.width || py - reach > win.height) return;
+
+    const bool flipX = sw < 0, flipY = sh < 0;
+    const double aw = std::fabs(sw), ah = std::fabs(sh);
+    double u0 = std::round(sx), u1 = std::round(sx + aw);
+    double v0 = std::round(sy), v1 = std::round(sy + ah);
+    if (u1 <= u0 || v1 <= v0) return;
+    Piece xs[MAX_PIECES], ys[MAX_PIECES];
+    int nx = SplitRange(u0, u1, texW, xs, MAX_PIECES);
+    int ny = SplitRange(v0, v1, texH, ys, MAX_PIECES);
+    int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    const double kx = dw / (u1 - u0), ky = dh / (v1 - v0);
+    for (int i = 0; i < nx; i++) {
+        // Local x range of the piece inside the unturned destination.
+        double a = (xs[i].from - u0) * kx, b = (xs[i].to - u0) * kx;
+        if (flipX) {
+            double t = dw - b;
+            b = dw - a;
+            a = t;
+        }
+        for (int j = 0; j < ny; j++) {
+            double c = (ys[j].from - v0) * ky, d = (ys[j].to - v0) * ky;
+            if (flipY) {
+                double t = dh - d;
+                d = dh - c;
+                c = t;
+            }
+            SDL_Rect src = {xs[i].texFrom, ys[j].texFrom, (int)(xs[i].to - xs[i].from), (int)(ys[j].to - ys[j].from)};
+            SDL_FRect dst = {(float)(px - ox + a), (float)(py - oy + c), (float)(b - a), (float)(d - c)};
+            SDL_FPoint centre = {(float)(ox - a), (float)(oy - c)};
+            SDL_RenderCopyExF(win.renderer, tex, &src, &dst, degrees, &centre, (SDL_RendererFlip)flip);
+        }
+    }
+}
+
+// A solid quad with corners given in screen pixels (for turned cameras).
+void FillQuad(const Vector2 *corners, Color top, Color bottom) {
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; i++) {
+        Color c = i < 2 ? top : bottom;
+        v[i].position = {corners[i].x, corners[i].y};
+        v[i].color = {c.r, c.g, c.b, c.a};
+        v[i].tex_coord = {0, 0};
+    }
+    const int idx[6] = {0, 1, 2, 1, 3, 2};
+    SDL_RenderGeometry(win.renderer, nullptr, v, 4, idx, 6);
+}
+
+// A rectangle given in the current (camera or screen) space.
+void FillRectGradient(float x, float y, float w, float h, Color top, Color bottom) {
+    if (!win.renderer || !(w > 0) || !(h > 0)) return;
+    if (cameraActive && !IsAxisAligned(camera.rotation)) {
+        Vector2 c[4] = {ToScreen(x, y), ToScreen(x + w, y), ToScreen(x, y + h), ToScreen(x + w, y + h)};
+        FillQuad(c, top, bottom);
+        return;
+    }
+    Vector2 a = ToScreen(x, y), b = ToScreen(x + w, y + h);
+    double sx0 = std::min(a.x, b.x), sx1 = std::max(a.x, b.x);
+    double sy0 = std::min(a.y, b.y), sy1 = std::max(a.y, b.y);
+    int x0 = std::max(SnapEdge(sx0), 0), x1 = std::min(SnapEdge(sx1), win.width);
+    int y0 = std::max(SnapEdge(sy0), 0), y1 = std::min(SnapEdge(sy1), win.height);
+    if (x0 >= x1 || y0 >= y1) return;
+    bool flat = top.r == bottom.r && top.g == bottom.g && top.b == bottom.b && top.a == bottom.a;
+    if (flat) {
+        SDL_SetRenderDrawColor(win.renderer, top.r, top.g, top.b, top.a);
+        SDL_Rect r = {x0, y0, x1 - x0, y1 - y0};
+        SDL_RenderFillRect(win.renderer, &r);
+        return;
+    }
+    // A vertical gradient row by row, the colour taken at each row's centre,
+    // so every renderer gives the same bands.
+    bool down = a.y <= b.y;  // a turned-over camera swaps top and bottom
+    for (int row = y0; row < y1; row++) {
+        double t = (row + 0.5 - sy0) / (sy1 - sy0);
+        if (!down) t = 1.0 - t;
+        t = std::clamp(t, 0.0, 1.0);
+        auto mix = [t](unsigned char p, unsigned char q) {
+            return (Uint8)std::lround(p + (q - p) * t);
+        };
+        SDL_SetRenderDrawColor(win.renderer, mix(top.r, bottom.r), mix(top.g, bottom.g), mix(top.b, bottom.b),
+                               mix(top.a, bottom.a));
+        SDL_Rect r = {x0, row, x1 - x0, 1};
+        SDL_RenderFillRect(win.renderer, &r);
+    }
+}
+
+}  // namespace
+}  // namespace plat
+
+using namespace plat;
+
+extern "C" {
+
+void BeginDrawing(void) { cameraActive = false; }
+
+void EndDrawing(void) {
+    cameraActive = false;
+    if (win.renderer) {
+        if (hooks.captureFrames) ReadBackBuffer(hooks.lastFrame, hooks.lastFrameW, hooks.lastFrameH);
+        SDL_RenderPresent(win.renderer);
+    }
+    FinishFrame();
+}
+
+void ClearBackground(Color color) {
+    if (!win.renderer) return;
+    SDL_SetRenderDrawColor(win.renderer, color.r, color.g, color.b, color.a);
+    SDL_RenderClear(win.renderer);
+}
+
+void BeginMode2D(Camera2D cam) {
+    camera = cam;
+    cameraActive = true;
+}
+
+void EndMode2D(void) { cameraActive = false; }
+
+void DrawRectangle(int posX, int posY, int width, int height, Color color) {
+    FillRectGradient((float)posX, (float)posY, (float)width, (float)height, color, color);
+}
+
+void DrawRectangleRec(Rectangle rec, Color color) { FillRectGradient(rec.x, rec.y, rec.width, rec.height, color, color); }
+
+void DrawRectangleLinesEx(Rectangle rec, int lineThick, Color color) {
+    float t = (float)lineThick;
+    if (t > rec.width || t > rec.height) t = (float)(int)(std::min(rec.width, rec.height) / 2.0f);
+    if (t <= 0) return;
+    // Top and bottom bands span the whole width; left and right fit between.
+    DrawRectangleRec({rec.x, rec.y, rec.width, t}, color);
+    DrawRectangleRec({rec.x, rec.y + rec.height - t, rec.width, t}, color);
+    DrawRectangleRec({rec.x, rec.y + t, t, rec.height - 2 * t}, color);
+    DrawRectangleRec({rec.x + rec.width - t, rec.y + t, t, rec.height - 2 * t}, color);
+}
+
+void DrawRectangleGradientV(int posX, int posY, int width, int height, Color color1, Color color2) {
+    FillRectGradient((float)posX, (float)posY, (float)width, (float)height, color1, color2);
+}
+
+void DrawTexturePro(Texture2D texture, Rectangle source, Rectangle dest, Vector2 origin, float rotation, Color tint) {
+    if (!win.renderer || texture.id == 0) return;
+    SDL_Texture *tex = TextureFor(texture.id);
+    if (!tex || !(dest.width > 0) || !(dest.height > 0)) return;
+    SetTint(tex, tint);
+    Vector2 pivot = ToScreen(dest.x, dest.y);
+    double zoom = CameraScale();
+    double w = dest.width * zoom, h = dest.height * zoom;
+    double ox = origin.x * zoom, oy = origin.y * zoom;
+    float degrees = rotation + CameraRotation();
+    if (IsAxisAligned(degrees)) {
+        CopyAxisAligned(tex, texture.width, texture.height, source.x, source.y, source.width, source.height,
+                        pivot.x - ox, pivot.y - oy, w, h);
+    } else {
+        CopyRotated(tex, texture.width, texture.height, source.x, source.y, source.width, source.height, pivot.x,
+                    pivot.y, ox, oy, w, h, degrees);
+    }
+}
+
+void DrawTexture(Texture2D texture, int posX, int posY, Color tint) {
+    DrawTextureEx(texture, {(float)posX, (float)posY}, 0.0f, 1.0f, tint);
+}
+
+void DrawTextureV(Texture2D texture, Vector2 position, Color tint) { DrawTextureEx(texture, position, 0.0f, 1.0f, tint); }
+
+void DrawTextureEx(Texture2D texture, Vector2 position, float rotation, float scale, Color tint) {
+    Rectangle src = {0, 0, (float)texture.width, (float)texture.height};
+    Rectangle dst = {position.x, position.y, texture.width * scale, texture.height * scale};
+    DrawTexturePro(texture, src, dst, {0, 0}, rotation, tint);
+}
+
+void DrawTextureRec(Texture2D texture, Rectangle source, Vector2 position, Color tint) {
+    Rectangle dst = {position.x, position.y, std::fabs(source.width), std::fabs(source.height)};
+    DrawTexturePro(texture, source, dst, {0, 0}, 0.0f, tint);
+}
+
+void DrawTextureTiled(Texture2D texture, Rectangle source, Rectangle dest, Vector2 origin, float rotation, float scale,
+                      Color tint) {
+    if (texture.id == 0 || !(scale > 0)) return;
+    const int tileW = (int)(std::fabs(source.width) * scale);
+    const int tileH = (int)(std::fabs(source.height) * scale);
+    if (tileW <= 0 || tileH <= 0 || !(dest.width > 0) || !(dest.height > 0)) return;
+    // Column by column from the top-left corner; tiles cut at the right and
+    // bottom show the same fraction of the source window from its left/top.
+    for (float dx = 0; dx < dest.width; dx += tileW) {
+        float w = std::min((float)tileW, dest.width - dx);
+        for (float dy = 0; dy < dest.height; dy += tileH) {
+            float h = std::min((float)tileH, dest.height - dy);
+            Rectangle src = {source.x, source.y, source.width * (w / tileW), source.height * (h / tileH)};
+            DrawTexturePro(texture, src, {dest.x + dx, dest.y + dy, w, h}, origin, rotation, tint);
+        }
+    }
+}
+
+Color Fade(Color color, float alpha) {
+    if (alpha < 0.0f) alpha = 0.0f;
+    if (alpha > 1.0f) alpha = 1.0f;
+    color.a = (unsigned char)(255.0f * alpha);
+    return color;
+}
+
+}  // extern "C"

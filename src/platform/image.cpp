@@ -1,0 +1,420 @@
+// Images in CPU memory (PNG load and save through SDL2_image, pixel formats,
+// compositing, flips, sub-images) and the texture table.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/internal.h"
+
+namespace plat {
+
+namespace {
+
+std::vector<TextureSlot> textures;  // id n lives at index n - 1
+
+SDL_Texture *MakeSdlTexture(int w, int h, const uint8_t *rgba) {
+    SDL_Texture *t = SDL_CreateTexture(win.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!t) return nullptr;
+    SDL_UpdateTexture(t, nullptr, rgba, w * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+    return t;
+}
+
+inline uint8_t Expand(unsigned v, int bits) { return (uint8_t)((v * 255 + ((1u << bits) - 1) / 2) / ((1u << bits) - 1)); }
+
+Color ReadPixel(const uint8_t *p, int format) {
+    switch (format) {
+    case PIXELFORMAT_UNCOMPRESSED_GRAYSCALE: return {p[0], p[0], p[0], 255};
+    case PIXELFORMAT_UNCOMPRESSED_GRAY_ALPHA: return {p[0], p[0], p[0], p[1]};
+    case PIXELFORMAT_UNCOMPRESSED_R8G8B8: return {p[0], p[1], p[2], 255};
+    case PIXELFORMAT_UNCOMPRESSED_R8G8B8A8: return {p[0], p[1], p[2], p[3]};
+    case PIXELFORMAT_UNCOMPRESSED_R5G6B5: {
+        unsigned v = p[0] | (p[1] << 8);
+        return {Expand(v >> 11, 5), Expand((v >> 5) & 63, 6), Expand(v & 31, 5), 255};
+    }
+    case PIXELFORMAT_UNCOMPRESSED_R5G5B5A1: {
+        unsigned v = p[0] | (p[1] << 8);
+        return {Expand(v >> 11, 5), Expand((v >> 6) & 31, 5), Expand((v >> 1) & 31, 5), (uint8_t)((v & 1) ? 255 : 0)};
+    }
+    case PIXELFORMAT_UNCOMPRESSED_R4G4B4A4: {
+        unsigned v = p[0] | (p[1] << 8);
+        return {Expand(v >> 12, 4), Expand((v >> 8) & 15, 4), Expand((v >> 4) & 15, 4), Expand(v & 15, 4)};
+    }
+    default: return {0, 0, 0, 0};
+    }
+}
+
+void WritePixel(uint8_t *p, int format, Color c) {
+    switch (format) {
+    case PIXELFORMAT_UNCOMPRESSED_GRAYSCALE:
+        p[0] = (uint8_t)((c.r * 299 + c.g * 587 + c.b * 114 + 500) / 1000);
+        break;
+    case PIXELFORMAT_UNCOMPRESSED_GRAY_ALPHA:
+        p[0] = (uint8_t)((c.r * 299 + c.g * 587 + c.b * 114 + 500) / 1000);
+        p[1] = c.a;
+        break;
+    case PIXELFORMAT_UNCOMPRESSED_R8G8B8:
+        p[0] = c.r, p[1] = c.g, p[2] = c.b;
+        break;
+    case PIXELFORMAT_UNCOMPRESSED_R8G8B8A8:
+        p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+        break;
+    case PIXELFORMAT_UNCOMPRESSED_R5G6B5: {
+        unsigned v = ((c.r * 31 + 127) / 255 << 11) | ((c.g * 63 + 127) / 255 << 5) | ((c.b * 31 + 127) / 255);
+        p[0] = (uint8_t)v, p[1] = (uint8_t)(v >> 8);
+        break;
+    }
+    case PIXELFORMAT_UNCOMPRESSED_R5G5B5A1: {
+        unsigned v = ((c.r * 31 + 127) / 255 << 11) | ((c.g * 31 + 127) / 255 << 6) |
+                     ((c.b * 31 + 127) / 255 << 1) | (c.a >= 128 ? 1u : 0u);
+        p[0] = (uint8_t)v, p[1] = (uint8_t)(v >> 8);
+        break;
+    }
+    case PIXELFORMAT_UNCOMPRESSED_R4G4B4A4: {
+        unsigned v = ((c.r * 15 + 127) / 255 << 12) | ((c.g * 15 + 127) / 255 << 8) |
+                     ((c.b * 15 + 127) / 255 << 4) | ((c.a * 15 + 127) / 255);
+        p[0] = (uint8_t)v, p[1] = (uint8_t)(v >> 8);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// Small textures keep their pixels in CPU memory too, so they survive the
+// renderer being closed and opened again (tests open one window after
+// another); big ones like the island picture do not.
+bool KeepCpuCopy(int w, int h) { return (long long)w * h <= (1 << 20); }
+
+bool IsUsable(const Image &img) {
+    return img.data && img.width > 0 && img.height > 0 && BytesPerPixel(img.format) > 0;
+}
+
+// A copy of any image as R8G8B8A8 bytes.
+std::vector<uint8_t> ToRgba(const Image &img) {
+    std::vector<uint8_t> out;
+    if (!IsUsable(img)) return out;
+    size_t n = (size_t)img.width * img.height;
+    out.resize(n * 4);
+    if (img.format == PIXELFORMAT_UNCOMPRESSED_R8G8B8A8) {
+        memcpy(out.data(), img.data, n * 4);
+        return out;
+    }
+    const int bpp = BytesPerPixel(img.format);
+    const uint8_t *src = (const uint8_t *)img.data;
+    for (size_t i = 0; i < n; i++) {
+        Color c = ReadPixel(src + i * bpp, img.format);
+        memcpy(&out[i * 4], &c, 4);
+    }
+    return out;
+}
+
+Image NewRgbaImage(int w, int h) {
+    Image img = {nullptr, 0, 0, 1, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8};
+    if (w <= 0 || h <= 0) return img;
+    img.data = calloc((size_t)w * h, 4);
+    if (!img.data) return img;
+    img.width = w;
+    img.height = h;
+    return img;
+}
+
+}  // namespace
+
+int BytesPerPixel(int format) {
+    switch (format) {
+    case PIXELFORMAT_UNCOMPRESSED_GRAYSCALE: return 1;
+    case PIXELFORMAT_UNCOMPRESSED_GRAY_ALPHA:
+    case PIXELFORMAT_UNCOMPRESSED_R5G6B5:
+    case PIXELFORMAT_UNCOMPRESSED_R5G5B5A1:
+    case PIXELFORMAT_UNCOMPRESSED_R4G4B4A4: return 2;
+    case PIXELFORMAT_UNCOMPRESSED_R8G8B8: return 3;
+    case PIXELFORMAT_UNCOMPRESSED_R8G8B8A8: return 4;
+    default: return 0;
+    }
+}
+
+bool LoadImageQuiet(const char *fileName, Image *out) {
+    *out = {nullptr, 0, 0, 1, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8};
+    if (!fileName) return false;
+    SDL_Surface *loaded = IMG_Load(fileName);
+    if (!loaded) return false;
+    SDL_Surface *rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) return false;
+    Image img = NewRgbaImage(rgba->w, rgba->h);
+    if (img.data) {
+        SDL_LockSurface(rgba);
+        for (int y = 0; y < rgba->h; y++)
+            memcpy((uint8_t *)img.data + (size_t)y * rgba->w * 4, (uint8_t *)rgba->pixels + (size_t)y * rgba->pitch,
+                   (size_t)rgba->w * 4);
+        SDL_UnlockSurface(rgba);
+    }
+    SDL_FreeSurface(rgba);
+    *out = img;
+    return img.data != nullptr;
+}
+
+SDL_Texture *TextureFor(unsigned int id) {
+    if (id == 0 || id > textures.size()) return nullptr;
+    TextureSlot &slot = textures[id - 1];
+    if (!slot.live) return nullptr;
+    if (!slot.sdl && win.renderer && !slot.pixels.empty()) {
+        slot.sdl = MakeSdlTexture(slot.width, slot.height, slot.pixels.data());
+        if (slot.sdl && !KeepCpuCopy(slot.width, slot.height)) std::vector<uint8_t>().swap(slot.pixels);
+    }
+    return slot.sdl;
+}
+
+void DropRendererTextures() {
+    // SDL frees a renderer's textures with it; the slots stay live but
+    // cannot be drawn again.
+    for (TextureSlot &slot : textures) slot.sdl = nullptr;
+}
+
+}  // namespace plat
+
+using namespace plat;
+
+extern "C" {
+
+Image LoadImage(const char *fileName) {
+    Image img;
+    if (!LoadImageQuiet(fileName, &img)) Warn("IMAGE: failed to load %s", fileName ? fileName : "(null)");
+    return img;
+}
+
+void UnloadImage(Image image) { free(image.data); }
+
+bool ExportImage(Image image, const char *fileName) {
+    std::vector<uint8_t> rgba = ToRgba(image);
+    if (rgba.empty() || !fileName) return false;
+    SDL_Surface *s = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), image.width, image.height, 32, image.width * 4,
+                                                        SDL_PIXELFORMAT_RGBA32);
+    if (!s) return false;
+    bool ok = IMG_SavePNG(s, fileName) == 0;
+    SDL_FreeSurface(s);
+    if (!ok) Warn("IMAGE: failed to save %s", fileName);
+    return ok;
+}
+
+Image GenImageColor(int width, int height, Color color) {
+    Image img = NewRgbaImage(width, height);
+    if (img.data) {
+        Color *px = (Color *)img.data;
+        for (size_t i = 0, n = (size_t)width * height; i < n; i++) px[i] = color;
+    }
+    return img;
+}
+
+Image ImageCopy(Image image) {
+    Image copy = image;
+    copy.data = nullptr;
+    if (!IsUsable(image)) return {nullptr, 0, 0, 1, image.format};
+    size_t bytes = (size_t)image.width * image.height * BytesPerPixel(image.format);
+    copy.data = malloc(bytes);
+    if (!copy.data) return {nullptr, 0, 0, 1, image.format};
+    memcpy(copy.data, image.data, bytes);
+    copy.mipmaps = 1;
+    return copy;
+}
+
+Image ImageFromImage(Image image, Rectangle rec) {
+    // The part of rec that lies inside the image, in whole pixels.
+    int x0 = std::max(0, (int)rec.x), y0 = std::max(0, (int)rec.y);
+    int x1 = std::min(image.width, (int)rec.x + (int)rec.width);
+    int y1 = std::min(image.height, (int)rec.y + (int)rec.height);
+    const int bpp = BytesPerPixel(image.format);
+    Image out = {nullptr, 0, 0, 1, image.format};
+    if (!IsUsable(image) || x1 <= x0 || y1 <= y0) return out;
+    out.data = malloc((size_t)(x1 - x0) * (y1 - y0) * bpp);
+    if (!out.data) return out;
+    out.width = x1 - x0;
+    out.height = y1 - y0;
+    for (int y = y0; y < y1; y++)
+        memcpy((uint8_t *)out.data + (size_t)(y - y0) * out.width * bpp,
+               (const uint8_t *)image.data + ((size_t)y * image.width + x0) * bpp, (size_t)out.width * bpp);
+    return out;
+}
+
+void ImageFormat(Image *image, int newFormat) {
+    if (!image || !IsUsable(*image) || image->format == newFormat || BytesPerPixel(newFormat) == 0) return;
+    std::vector<uint8_t> rgba = ToRgba(*image);
+    const int bpp = BytesPerPixel(newFormat);
+    size_t n = (size_t)image->width * image->height;
+    uint8_t *data = (uint8_t *)malloc(n * bpp);
+    if (!data) return;
+    for (size_t i = 0; i < n; i++) {
+        Color c;
+        memcpy(&c, &rgba[i * 4], 4);
+        WritePixel(data + i * bpp, newFormat, c);
+    }
+    free(image->data);
+    image->data = data;
+    image->format = newFormat;
+    image->mipmaps = 1;
+}
+
+void ImageFlipVertical(Image *image) {
+    if (!image || !IsUsable(*image)) return;
+    const size_t row = (size_t)image->width * BytesPerPixel(image->format);
+    std::vector<uint8_t> tmp(row);
+    uint8_t *d = (uint8_t *)image->data;
+    for (int y = 0; y < image->height / 2; y++) {
+        uint8_t *a = d + y * row, *b = d + (size_t)(image->height - 1 - y) * row;
+        memcpy(tmp.data(), a, row);
+        memcpy(a, b, row);
+        memcpy(b, tmp.data(), row);
+    }
+}
+
+void ImageFlipHorizontal(Image *image) {
+    if (!image || !IsUsable(*image)) return;
+    const int bpp = BytesPerPixel(image->format);
+    uint8_t *d = (uint8_t *)image->data;
+    for (int y = 0; y < image->height; y++) {
+        uint8_t *row = d + (size_t)y * image->width * bpp;
+        for (int x = 0; x < image->width / 2; x++) {
+            uint8_t *a = row + x * bpp, *b = row + (size_t)(image->width - 1 - x) * bpp;
+            for (int k = 0; k < bpp; k++) std::swap(a[k], b[k]);
+        }
+    }
+}
+
+void ImageDraw(Image *dst, Image src, Rectangle srcRec, Rectangle dstRec, Color tint) {
+    if (!dst || !IsUsable(*dst) || !IsUsable(src)) return;
+    // The source rectangle is first cut to the source image, and the
+    // destination shifted along with it.
+    if (srcRec.x < 0) {
+        srcRec.width += srcRec.x;
+        dstRec.x -= srcRec.x;
+        srcRec.x = 0;
+    }
+    if (srcRec.y < 0) {
+        srcRec.height += srcRec.y;
+        dstRec.y -= srcRec.y;
+        srcRec.y = 0;
+    }
+    if (srcRec.x + srcRec.width > src.width) srcRec.width = src.width - srcRec.x;
+    if (srcRec.y + srcRec.height > src.height) srcRec.height = src.height - srcRec.y;
+    const int sw = (int)srcRec.width, sh = (int)srcRec.height;
+    const int dw = (int)dstRec.width, dh = (int)dstRec.height;
+    if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
+    const int sx0 = (int)srcRec.x, sy0 = (int)srcRec.y;
+    const int dx0 = (int)std::floor(dstRec.x), dy0 = (int)std::floor(dstRec.y);
+
+    // A destination of another size scales the source, nearest texel.
+    const bool scaled = (sw != dw || sh != dh);
+    const bool srcRgba = src.format == PIXELFORMAT_UNCOMPRESSED_R8G8B8A8;
+    const int sbpp = BytesPerPixel(src.format);
+    const bool dstRgba = dst->format == PIXELFORMAT_UNCOMPRESSED_R8G8B8A8;
+    const int dbpp = BytesPerPixel(dst->format);
+    const bool plainTint = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+
+    // Only destination pixels inside the destination image are touched.
+    const int x0 = std::max(dx0, 0), x1 = std::min(dx0 + dw, dst->width);
+    const int y0 = std::max(dy0, 0), y1 = std::min(dy0 + dh, dst->height);
+    for (int y = y0; y < y1; y++) {
+        int sy = sy0 + (scaled ? (int)((long long)(y - dy0) * sh / dh) : (y - dy0));
+        for (int x = x0; x < x1; x++) {
+            int sx = sx0 + (scaled ? (int)((long long)(x - dx0) * sw / dw) : (x - dx0));
+            const uint8_t *sp = (const uint8_t *)src.data + ((size_t)sy * src.width + sx) * sbpp;
+            Color s = srcRgba ? Color{sp[0], sp[1], sp[2], sp[3]} : ReadPixel(sp, src.format);
+            if (!plainTint) {
+                s.r = (uint8_t)(s.r * tint.r / 255);
+                s.g = (uint8_t)(s.g * tint.g / 255);
+                s.b = (uint8_t)(s.b * tint.b / 255);
+                s.a = (uint8_t)(s.a * tint.a / 255);
+            }
+            uint8_t *dp = (uint8_t *)dst->data + ((size_t)y * dst->width + x) * dbpp;
+            if (s.a == 255) {
+                if (dstRgba) {
+                    dp[0] = s.r, dp[1] = s.g, dp[2] = s.b, dp[3] = 255;
+                } else {
+                    WritePixel(dp, dst->format, s);
+                }
+                continue;
+            }
+            if (s.a == 0) continue;
+            // Source over destination: out = s*a + d*(1-a), alphas alike.
+            Color d = dstRgba ? Color{dp[0], dp[1], dp[2], dp[3]} : ReadPixel(dp, dst->format);
+            const int sa = s.a;
+            const int outA = sa + d.a * (255 - sa) / 255;
+            Color o;
+            if (outA == 0) {
+                o = {0, 0, 0, 0};
+            } else {
+                auto mix = [&](int sc, int dc) {
+                    return (uint8_t)((sc * sa * 255 + dc * d.a * (255 - sa) + outA * 255 / 2) / (outA * 255));
+                };
+                o = {mix(s.r, d.r), mix(s.g, d.g), mix(s.b, d.b), (uint8_t)outA};
+            }
+            if (dstRgba)
+                memcpy(dp, &o, 4);
+            else
+                WritePixel(dp, dst->format, o);
+        }
+    }
+}
+
+Color *LoadImageColors(Image image) {
+    std::vector<uint8_t> rgba = ToRgba(image);
+    if (rgba.empty()) return nullptr;
+    Color *out = (Color *)malloc(rgba.size());
+    if (out) memcpy(out, rgba.data(), rgba.size());
+    return out;
+}
+
+void UnloadImageColors(Color *colors) { free(colors); }
+
+Color GetImageColor(Image image, int x, int y) {
+    if (!IsUsable(image) || x < 0 || y < 0 || x >= image.width || y >= image.height) return {0, 0, 0, 0};
+    const int bpp = BytesPerPixel(image.format);
+    return ReadPixel((const uint8_t *)image.data + ((size_t)y * image.width + x) * bpp, image.format);
+}
+
+Texture2D LoadTexture(const char *fileName) {
+    Image img = LoadImage(fileName);  // warns on failure
+    Texture2D tex = LoadTextureFromImage(img);
+    UnloadImage(img);
+    return tex;
+}
+
+Texture2D LoadTextureFromImage(Image image) {
+    Texture2D tex = {0, 0, 0, 1, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8};
+    std::vector<uint8_t> rgba = ToRgba(image);
+    if (rgba.empty()) return tex;  // the failed load was reported already
+    TextureSlot slot;
+    slot.live = true;
+    slot.width = image.width;
+    slot.height = image.height;
+    if (win.renderer) {
+        slot.sdl = MakeSdlTexture(image.width, image.height, rgba.data());
+        if (!slot.sdl) {
+            Warn("TEXTURE: cannot make a %dx%d texture: %s", image.width, image.height, SDL_GetError());
+            return tex;
+        }
+        if (KeepCpuCopy(image.width, image.height)) slot.pixels = std::move(rgba);
+    } else {
+        slot.pixels = std::move(rgba);
+    }
+    textures.push_back(std::move(slot));
+    tex.id = (unsigned int)textures.size();
+    tex.width = image.width;
+    tex.height = image.height;
+    return tex;
+}
+
+void UnloadTexture(Texture2D texture) {
+    if (texture.id == 0 || texture.id > textures.size()) return;
+    TextureSlot &slot = textures[texture.id - 1];
+    if (slot.sdl && win.renderer) SDL_DestroyTexture(slot.sdl);
+    slot = TextureSlot();
+}
+
+}  // extern "C"

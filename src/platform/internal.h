@@ -1,0 +1,91 @@
+// Shared state of the platform layer's source files (never included by the
+// game): the window and renderer, the texture table, the active camera and
+// the log helpers.
+#ifndef PEBBLEHEART_PLATFORM_INTERNAL_H
+#define PEBBLEHEART_PLATFORM_INTERNAL_H
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "raylib.h"
+
+namespace plat {
+
+struct Window {
+    SDL_Window *window = nullptr;
+    SDL_Renderer *renderer = nullptr;
+    int width = 0;
+    int height = 0;
+    char rendererName[32] = "";
+};
+extern Window win;
+
+// Camera of the current BeginMode2D, if any.
+extern bool cameraActive;
+extern Camera2D camera;
+
+// One loaded texture. With a renderer the pixels live in an SDL texture;
+// without one (pure logic runs) a CPU copy is kept so the texture can be
+// made on the renderer once there is one.
+struct TextureSlot {
+    bool live = false;
+    int width = 0;
+    int height = 0;
+    SDL_Texture *sdl = nullptr;
+    std::vector<uint8_t> pixels;  // RGBA bytes, only while there is no SDL texture
+};
+// The SDL texture for id, made from the CPU copy if needed; nullptr when the
+// texture is empty, unloaded or there is no renderer.
+SDL_Texture *TextureFor(unsigned int id);
+// Called by CloseWindow before the renderer goes: SDL textures die with it.
+void DropRendererTextures();
+
+// Log helpers: one line each, counted for warnings.
+void Info(const char *fmt, ...);
+void Warn(const char *fmt, ...);
+
+// Pixel format helpers shared by images and fonts.
+int BytesPerPixel(int format);
+// Loads a PNG as R8G8B8A8 without printing anything; false on failure.
+bool LoadImageQuiet(const char *fileName, Image *out);
+
+// Sound bookkeeping: CloseAudioDevice frees every OpenAL object; PlaySound
+// calls are counted per sound for the tests.
+void ReleaseAllSoundSources();
+extern std::map<const rAudioBuffer *, int> playCounts;
+float SoundVolumeOf(Sound sound);
+float SoundPitchOf(Sound sound);
+
+// Test hooks (testing.cpp): read by the core each frame.
+struct TestHooks {
+    bool scriptedInput = false;
+    bool uncapped = false;
+    bool captureFrames = false;
+    std::function<void(long)> frameHook;
+    std::function<int(int, int)> randomSource;
+    long frameCount = 0;
+    long randomCalls = 0;
+    int warnings = 0;
+    std::vector<uint8_t> lastFrame;  // RGBA, lastFrameW x lastFrameH
+    int lastFrameW = 0;
+    int lastFrameH = 0;
+};
+extern TestHooks hooks;
+
+// Key levels and wheel of the last poll, indexed by raylib key code.
+constexpr int KEY_TABLE_SIZE = 512;
+extern bool keyDown[KEY_TABLE_SIZE];
+extern float wheelMove;
+extern bool closeRequested;
+
+// Reads the whole back buffer as RGBA (alpha forced to 255); false when
+// there is no renderer.
+bool ReadBackBuffer(std::vector<uint8_t> &out, int &w, int &h);
+
+}  // namespace plat
+
+#endif

@@ -1,0 +1,149 @@
+// Test support: headless set-up, scripted input and random draws, uncapped
+// frames, frame read-back, sound and warning counts.
+#include "platform/testing.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/internal.h"
+
+namespace plat {
+
+TestHooks hooks;
+
+bool ReadBackBuffer(std::vector<uint8_t> &out, int &w, int &h) {
+    if (!win.renderer) return false;
+    if (SDL_GetRendererOutputSize(win.renderer, &w, &h) != 0 || w <= 0 || h <= 0) return false;
+    out.resize((size_t)w * h * 4);
+    if (SDL_RenderReadPixels(win.renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.data(), w * 4) != 0) return false;
+    // The window is opaque whatever alpha the back buffer kept.
+    for (size_t i = 3; i < out.size(); i += 4) out[i] = 255;
+    return true;
+}
+
+namespace {
+
+Image ImageFromBytes(const std::vector<uint8_t> &bytes, int w, int h) {
+    Image img = {nullptr, 0, 0, 1, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8};
+    if (bytes.empty() || w <= 0 || h <= 0) return img;
+    img.data = malloc(bytes.size());
+    if (!img.data) return img;
+    memcpy(img.data, bytes.data(), bytes.size());
+    img.width = w;
+    img.height = h;
+    return img;
+}
+
+// Opens a tiny hidden window with the chosen drivers and checks that SDL
+// gives the renderer asked for.
+bool ProbeRenderer(const char *renderDriver) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    bool ok = false;
+    SDL_Window *w = SDL_CreateWindow("probe", 0, 0, 16, 16, SDL_WINDOW_HIDDEN);
+    if (w) {
+        SDL_Renderer *r = SDL_CreateRenderer(w, -1, 0);
+        if (r) {
+            SDL_RendererInfo info;
+            ok = SDL_GetRendererInfo(r, &info) == 0 && strcmp(info.name, renderDriver) == 0;
+            SDL_DestroyRenderer(r);
+        }
+        SDL_DestroyWindow(w);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return ok;
+}
+
+}  // namespace
+}  // namespace plat
+
+using namespace plat;
+
+bool TestUseHeadless(const char *renderDriver) {
+    if (!renderDriver) return false;
+    std::string driver = renderDriver;
+    if (driver != "software" && driver != "opengl") return false;
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, driver.c_str(), SDL_HINT_OVERRIDE);
+    if (win.window) return strcmp(win.rendererName, renderDriver) == 0;
+
+    // The offscreen video driver works for both renderers (OpenGL through
+    // EGL); the software renderer also runs on the dummy driver.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    if (ProbeRenderer(renderDriver)) return true;
+    if (driver == "software") {
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        return ProbeRenderer(renderDriver);
+    }
+    return false;
+}
+
+const char *TestRendererName(void) { return win.rendererName; }
+
+void TestScriptInput(bool on) {
+    hooks.scriptedInput = on;
+    if (on) {
+        for (bool &k : keyDown) k = false;
+        wheelMove = 0.0f;
+    }
+}
+
+void TestSetKeyDown(int key, bool down) {
+    if (key > 0 && key < KEY_TABLE_SIZE) keyDown[key] = down;
+}
+
+void TestReleaseAllKeys(void) {
+    for (bool &k : keyDown) k = false;
+}
+
+void TestSetWheel(float move) { wheelMove = move; }
+
+void TestSetFrameHook(std::function<void(long frame)> hook) { hooks.frameHook = std::move(hook); }
+
+long TestFrameCount(void) { return hooks.frameCount; }
+
+void TestRequestClose(void) { closeRequested = true; }
+
+void TestClearCloseRequest(void) { closeRequested = false; }
+
+void TestSetRandomSource(std::function<int(int min, int max)> source) { hooks.randomSource = std::move(source); }
+
+long TestRandomCallCount(void) { return hooks.randomCalls; }
+
+void TestSetUncapped(bool uncapped) { hooks.uncapped = uncapped; }
+
+void TestSetCaptureFrames(bool on) { hooks.captureFrames = on; }
+
+Image TestLastFrame(void) { return ImageFromBytes(hooks.lastFrame, hooks.lastFrameW, hooks.lastFrameH); }
+
+bool TestSaveLastFramePNG(const char *fileName) {
+    Image img = TestLastFrame();
+    if (!img.data) return false;
+    bool ok = ExportImage(img, fileName);
+    UnloadImage(img);
+    return ok;
+}
+
+Image TestReadBackBuffer(void) {
+    std::vector<uint8_t> bytes;
+    int w = 0, h = 0;
+    if (!ReadBackBuffer(bytes, w, h)) return ImageFromBytes({}, 0, 0);
+    return ImageFromBytes(bytes, w, h);
+}
+
+int TestSoundPlayCount(Sound sound) {
+    auto it = playCounts.find(sound.stream.buffer);
+    return it == playCounts.end() ? 0 : it->second;
+}
+
+void TestResetSoundCounts(void) {
+    for (auto &entry : playCounts) entry.second = 0;
+}
+
+float TestSoundVolume(Sound sound) { return SoundVolumeOf(sound); }
+
+float TestSoundPitch(Sound sound) { return SoundPitchOf(sound); }
+
+int TestWarningCount(void) { return hooks.warnings; }
