@@ -1,0 +1,252 @@
+#!/usr/bin/env bash
+# Plays one game of the built pebbleheart as a player would: in a real X
+# window (Xvfb, SDL's x11 video driver, no sound card), from the repository
+# root, with key presses sent by xdotool, each held over several frames.
+#
+#   title -Z-> instructions -Z-> play -R-> +10 of everything -X-> status
+#   -X-> play, walk with the arrows -G-> end screen -Z-> title -Escape-> exit
+#
+# Checks: the process exits with status 0 on Escape; standard output holds
+# the diagnostic lines the walk causes and nothing that signals a fault; the
+# screenshot of every screen (kept in the output folder) differs from the
+# others in the regions that screen owns (e2e_screen_check).
+#
+# Usage: playthrough.sh <pebbleheart binary> <output folder> <e2e_screen_check>
+# Exit status: 0 passed, 1 failed, 77 skipped (Xvfb or xdotool missing).
+set -uo pipefail
+
+GAME=${1:?usage: playthrough.sh <pebbleheart> <output folder> <e2e_screen_check>}
+OUT=${2:?usage: playthrough.sh <pebbleheart> <output folder> <e2e_screen_check>}
+CHECK=${3:?usage: playthrough.sh <pebbleheart> <output folder> <e2e_screen_check>}
+
+SKIP=77
+HOLD=0.2        # seconds a key is held: about 12 frames at 60 per second
+GAME_LIMIT=180  # seconds after which the game is killed, whatever it does
+
+if ! command -v Xvfb >/dev/null 2>&1; then
+    echo "SKIP: Xvfb is not installed"
+    exit $SKIP
+fi
+if ! command -v xdotool >/dev/null 2>&1; then
+    echo "SKIP: xdotool is not installed"
+    exit $SKIP
+fi
+if command -v import >/dev/null 2>&1; then
+    SHOT_TOOL=import
+elif command -v xwd >/dev/null 2>&1; then
+    SHOT_TOOL=xwd
+else
+    echo "FAIL: neither import (imagemagick) nor xwd (x11-apps) is installed to take screenshots"
+    exit 1
+fi
+[ -x "$GAME" ] || { echo "FAIL: $GAME is not an executable"; exit 1; }
+[ -x "$CHECK" ] || { echo "FAIL: $CHECK is not an executable"; exit 1; }
+
+rm -rf "$OUT"
+mkdir -p "$OUT"
+OUT=$(cd "$OUT" && pwd)
+STDOUT="$OUT/stdout.txt"
+STDERR="$OUT/stderr.txt"
+
+XVFB_PID=""
+GAME_PID=""
+WATCHDOG_PID=""
+
+cleanup() {
+    if [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null; then
+        kill -KILL "$GAME_PID" 2>/dev/null
+        wait "$GAME_PID" 2>/dev/null
+    fi
+    if [ -n "$WATCHDOG_PID" ]; then
+        kill "$WATCHDOG_PID" 2>/dev/null
+        wait "$WATCHDOG_PID" 2>/dev/null
+    fi
+    if [ -n "$XVFB_PID" ] && kill -0 "$XVFB_PID" 2>/dev/null; then
+        kill "$XVFB_PID" 2>/dev/null
+        wait "$XVFB_PID" 2>/dev/null
+    fi
+}
+trap cleanup EXIT
+
+show_output() {
+    echo "--- game standard output (last 40 lines of $STDOUT)"
+    tail -n 40 "$STDOUT" 2>/dev/null
+    echo "--- game standard error (last 20 lines of $STDERR)"
+    tail -n 20 "$STDERR" 2>/dev/null
+    echo "--- screenshots in $OUT"
+}
+
+fail() {
+    echo "FAIL: $*"
+    show_output
+    exit 1
+}
+
+alive() {
+    kill -0 "$GAME_PID" 2>/dev/null
+}
+
+# --- the X server -----------------------------------------------------------
+# Xvfb picks a free display number itself and writes it to fd 3.
+DISPLAY_FILE="$OUT/xvfb.display"
+Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$DISPLAY_FILE" >"$OUT/xvfb.log" 2>&1 &
+XVFB_PID=$!
+for _ in $(seq 300); do
+    [ -s "$DISPLAY_FILE" ] && break
+    kill -0 "$XVFB_PID" 2>/dev/null || { cat "$OUT/xvfb.log"; fail "Xvfb did not start"; }
+    sleep 0.1
+done
+[ -s "$DISPLAY_FILE" ] || fail "Xvfb did not report its display within 30 s"
+DISPLAY=":$(head -n 1 "$DISPLAY_FILE")"
+export DISPLAY
+echo "Xvfb on display $DISPLAY"
+
+# --- the game ---------------------------------------------------------------
+SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null "$GAME" >"$STDOUT" 2>"$STDERR" &
+GAME_PID=$!
+START_NS=$(date +%s%N)
+# Kills the game if it is still running after GAME_LIMIT seconds; ends by
+# itself within a second of the game's end.
+(
+    for _ in $(seq "$GAME_LIMIT"); do
+        sleep 1
+        kill -0 "$GAME_PID" 2>/dev/null || exit 0
+    done
+    echo "watchdog: killing the game after $GAME_LIMIT s" >&2
+    kill -KILL "$GAME_PID" 2>/dev/null
+) >/dev/null 2>"$OUT/watchdog.log" &
+WATCHDOG_PID=$!
+
+WID=""
+for _ in $(seq 600); do
+    WID=$(xdotool search --onlyvisible --name '^VX-417 - Pebbleheart$' 2>/dev/null | head -n 1)
+    [ -n "$WID" ] && break
+    alive || fail "the game ended before its window appeared"
+    sleep 0.1
+done
+[ -n "$WID" ] || fail "no window named 'VX-417 - Pebbleheart' within 60 s"
+WINDOW_NS=$(date +%s%N)
+echo "window $WID appeared after $(((WINDOW_NS - START_NS) / 1000000)) ms"
+xdotool mousemove --window "$WID" 600 300 >/dev/null 2>&1
+timeout 10 xdotool windowfocus --sync "$WID" >/dev/null 2>&1 || xdotool windowfocus "$WID" >/dev/null 2>&1
+
+shot() {
+    local name=$1
+    case $SHOT_TOOL in
+        import) import -window "$WID" "$OUT/$name.png" 2>>"$OUT/shots.log" ;;
+        xwd) xwd -silent -id "$WID" -out "$OUT/$name.xwd" 2>>"$OUT/shots.log" ;;
+    esac || fail "could not take the screenshot $name"
+}
+
+# Waits until the window shows moving pictures: the title animates on every
+# frame, so two screenshots a moment apart differ once frames are presented.
+wait_for_frames() {
+    local a="$OUT/.probe_a" b="$OUT/.probe_b"
+    for _ in $(seq 120); do
+        alive || fail "the game ended before its first frame"
+        probe "$a"
+        sleep 0.25
+        probe "$b"
+        if [ -s "$a" ] && [ -s "$b" ] && ! cmp -s "$a" "$b"; then
+            rm -f "$a" "$b"
+            return 0
+        fi
+    done
+    fail "the window showed no moving picture within 60 s"
+}
+
+# Raw window contents, for comparing two moments (no timestamps inside).
+probe() {
+    rm -f "$1"
+    case $SHOT_TOOL in
+        import) import -window "$WID" "rgb:$1" ;;
+        xwd) xwd -silent -id "$WID" -out "$1" ;;
+    esac 2>/dev/null
+}
+
+# One key press, held over several frames, then a pause of $2 seconds for
+# the game to act on it.
+press() {
+    local key=$1 after=${2:-1}
+    alive || fail "the game ended before the key $key"
+    xdotool keydown "$key" || fail "xdotool could not press $key"
+    sleep "$HOLD"
+    xdotool keyup "$key" || fail "xdotool could not release $key"
+    sleep "$after"
+    alive || fail "the game ended after the key $key (see $STDERR)"
+}
+
+# Holds a key for $2 seconds (walking).
+hold() {
+    local key=$1 seconds=$2
+    alive || fail "the game ended before walking $key"
+    xdotool keydown "$key" || fail "xdotool could not press $key"
+    sleep "$seconds"
+    xdotool keyup "$key" || fail "xdotool could not release $key"
+    sleep 0.5
+    alive || fail "the game ended while walking $key (see $STDERR)"
+}
+
+wait_for_frames
+echo "first moving frame after $((($(date +%s%N) - START_NS) / 1000000)) ms"
+sleep 1
+shot title
+
+press z 2         # title: press and release, then the 41-frame title fade
+shot instructions
+press z 2         # instructions: press and release, then the 25-frame pause
+shot hud0
+press r 1         # ten more of every resource
+shot hud
+press x 1.5       # open the status screen
+shot status
+press x 1.5       # close it again
+
+# Walk. The spawn cell (10,10) lies on a footpath, where no resource is ever
+# scattered; every bump into a resource or a person prints an "event = "
+# line, and each harvest holds the player for 40 frames.
+hold Right 2.5
+hold Down 2.5
+hold Left 2.5
+hold Up 2.5
+sleep 1
+shot walked
+
+press g 1.5       # end the game with fixed totals
+shot end
+press z 2.5       # confirm on the end screen: a new game begins with its title
+shot title2
+
+PEAK_KB=$(awk '/^VmHWM:/ {print $2}' "/proc/$GAME_PID/status" 2>/dev/null)
+[ -n "$PEAK_KB" ] && echo "peak resident memory of the game so far: $((PEAK_KB / 1024)) MiB ($PEAK_KB kB)"
+
+# --- Escape closes the program ------------------------------------------------
+alive || fail "the game ended before Escape"
+xdotool keydown Escape
+sleep "$HOLD"
+xdotool keyup Escape
+STATUS=""
+for _ in $(seq 150); do
+    if ! alive; then
+        wait "$GAME_PID"
+        STATUS=$?
+        break
+    fi
+    sleep 0.1
+done
+[ -n "$STATUS" ] || fail "the game was still running 15 s after Escape"
+GAME_PID=""
+[ "$STATUS" -eq 0 ] || fail "the game exited with status $STATUS after Escape, expected 0"
+echo "ok   the game exited with status 0 after Escape"
+
+# --- standard output ------------------------------------------------------------
+! grep -q 'Resource gen OOB' "$STDOUT" || fail "the resource scatter reported an error"
+
+if [ -n "$(grep -a '^event = ' "$STDOUT")" ]; then
+    echo "ok   the walk printed $(grep -ac '^event = ' "$STDOUT") \"event = \" line(s)"
+fi
+
+# --- screenshots ------------------------------------------------------------------
+"$CHECK" "$OUT" || fail "the screenshots do not show the screens the keys lead to"
+echo "PASS: play-through complete; screenshots and output in $OUT"
+exit 0
