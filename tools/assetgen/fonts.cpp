@@ -244,9 +244,9 @@ Canvas MakeFontDeco() {
     for (int i = 0; i < 95; i++) {
         Bits b = DoubledRound(Parse(kGlyphs[i]));
         // Ink in rows 1..14, the drop shadow one pixel down and right, and a
-        // spare column of breathing room. The space is a wide, empty box so
-        // numbers and names set with three spaces stay well apart.
-        int w = i == 0 ? 16 : b.w + 2;
+        // spare column of breathing room. The space is as wide as the widest
+        // letter, so numbers and names set three spaces apart stay apart.
+        int w = i == 0 ? 12 : b.w + 2;
         Canvas box(w, 16, CLEAR);
         if (i != 0) {
             for (int y = 0; y < b.h; y++)

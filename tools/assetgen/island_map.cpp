@@ -362,6 +362,11 @@ Grid BuildIsland() {
     g.at(11, 10) = PATH;
     g.at(12, 10) = PATH;
     g.at(12, 9) = PATH;  // the door step of the player's house
+    // Where a path reaches the sea it ends on the beach: sand borders the
+    // sea everywhere.
+    for (int y = 0; y < N; y++)
+        for (int x = 0; x < N; x++)
+            if (g.get(x, y) == PATH && dist[x + y * N] <= 1) g.at(x, y) = SAND;
 
     // Scattered obstacles: palms and boulders, never touching another
     // marker or a footpath, so they never cut a way off.

@@ -167,8 +167,8 @@ Canvas MakeUiBorder() {
     }
     // Minimap frame around window (1056, 456)-(1184, 584).
     WoodFrame(c, 262, 112, 36, 36);
-    c.Fill(264, 114, 32, 32, CLEAR);  // the map itself shows through
     Knot(c, 262, 112);
+    c.Fill(264, 114, 32, 32, CLEAR);  // the map itself shows through
     // Plate for the two key hints at the bottom left.
     Plate(c, 4, 133, 76, 13, 130);
     Flower(c, 82, 140, CLOTH_PINK);
@@ -189,11 +189,11 @@ Canvas MakeUiStats() {
     }
     // The 128 x 128 map (drawn at window (668, 40), 512 x 512).
     WoodFrame(c, 164, 7, 133, 134);
-    c.Fill(167, 10, 128, 128, CLEAR);
     Knot(c, 164, 7);
     Knot(c, 296, 7);
     Knot(c, 164, 140);
     Knot(c, 296, 140);
+    c.Fill(167, 10, 128, 128, CLEAR);
     Flower(c, 160, 145, CLOTH_PINK);
     return c;
 }
