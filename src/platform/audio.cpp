@@ -12,13 +12,6 @@
 
 #include "platform/internal.h"
 
-struct rAudioBuffer {
-    ALuint source = 0;
-    ALuint buffer = 0;
-    float volume = 1.0f;
-    float pitch = 1.0f;
-};
-
 namespace plat {
 
 namespace {

@@ -72,71 +72,89 @@ int SplitRange(double t0, double t1, int size, Piece *out, int maxPieces) {
 }
 constexpr int MAX_PIECES = 64;
 
+// One axis of an axis-aligned copy: `count` texels from `tex` (inside one
+// repeat of the texture) onto pixels [pix0, pix1).
+struct Seg {
+    int tex, count, pix0, pix1;
+};
+
+// Splits one axis of a draw into segments whose pixels all lie inside
+// [p0, p1). A texel cut by that range gets a segment of its own (one texel
+// stretched over its visible pixels), so SDL never has to clip a scaled
+// copy; the software renderer's clipping of scaled copies rounds the
+// source and would shift texels.
+int BuildSegs(double s0, double sLen, double d0, double dLen, bool flip, int p0, int p1, int texSize, Seg *out,
+              int maxSegs) {
+    auto srcAt = [&](double x) { return flip ? s0 + (d0 + dLen - x) * sLen / dLen : s0 + (x - d0) * sLen / dLen; };
+    auto edge = [&](double u) {
+        return SnapEdge(flip ? d0 + dLen - (u - s0) * dLen / sLen : d0 + (u - s0) * dLen / sLen);
+    };
+    // Texels seen by the first and last pixel centres.
+    double ua = srcAt(p0 + 0.5), ub = srcAt(p1 - 0.5);
+    const long long t0 = (long long)std::floor(std::min(ua, ub));
+    const long long t1 = (long long)std::floor(std::max(ua, ub)) + 1;
+    auto wrap = [&](long long t) { return (int)(((t % texSize) + texSize) % texSize); };
+    auto span = [&](long long a, long long b, int &lo, int &hi) {  // pixels of texels [a, b)
+        int ea = edge((double)a), eb = edge((double)b);
+        lo = std::min(ea, eb);
+        hi = std::max(ea, eb);
+    };
+    int n = 0;
+    auto add = [&](long long t, long long count, int lo, int hi) {
+        lo = std::max(lo, p0);
+        hi = std::min(hi, p1);
+        if (lo < hi && n < maxSegs) out[n++] = {wrap(t), (int)count, lo, hi};
+    };
+    long long a = t0, b = t1;
+    int lo, hi;
+    span(t0, t0 + 1, lo, hi);
+    if (lo < p0 || hi > p1 || t1 - t0 == 1) {
+        add(t0, 1, lo, hi);
+        a = t0 + 1;
+    }
+    if (b > a) {
+        span(t1 - 1, t1, lo, hi);
+        if (lo < p0 || hi > p1) {
+            add(t1 - 1, 1, lo, hi);
+            b = t1 - 1;
+        }
+    }
+    // Whole texels in between, split where the texture repeats.
+    for (long long t = a; t < b;) {
+        long long end = std::min(b, (long long)(std::floor((double)t / texSize) + 1) * texSize);
+        span(t, end, lo, hi);
+        add(t, end - t, lo, hi);
+        t = end;
+    }
+    return n;
+}
+constexpr int MAX_SEGS = 64;
+
 // An axis-aligned textured draw in screen pixels. sw or sh negative mirror.
 void CopyAxisAligned(SDL_Texture *tex, int texW, int texH, double sx, double sy, double sw, double sh,
                      double dx, double dy, double dw, double dh) {
     if (dw <= 0 || dh <= 0 || sw == 0 || sh == 0) return;
     const bool flipX = sw < 0, flipY = sh < 0;
-    const double aw = std::fabs(sw), ah = std::fabs(sh);
 
     // Destination pixels to fill: centres inside the destination and the window.
     const int px0 = std::max(SnapEdge(dx), 0), px1 = std::min(SnapEdge(dx + dw), win.width);
     const int py0 = std::max(SnapEdge(dy), 0), py1 = std::min(SnapEdge(dy + dh), win.height);
     if (px0 >= px1 || py0 >= py1) return;
 
-    // Source texel at a destination coordinate, and back.
-    auto srcX = [&](double x) { return flipX ? sx + (dx + dw - x) * aw / dw : sx + (x - dx) * aw / dw; };
-    auto srcY = [&](double y) { return flipY ? sy + (dy + dh - y) * ah / dh : sy + (y - dy) * ah / dh; };
-    auto dstX = [&](double u) { return flipX ? dx + dw - (u - sx) * dw / aw : dx + (u - sx) * dw / aw; };
-    auto dstY = [&](double v) { return flipY ? dy + dh - (v - sy) * dh / ah : dy + (v - sy) * dh / ah; };
-
-    double ua = srcX(px0 + 0.5), ub = srcX(px1 - 0.5);
-    double va = srcY(py0 + 0.5), vb = srcY(py1 - 0.5);
-    double u0 = std::floor(std::min(ua, ub)), u1 = std::floor(std::max(ua, ub)) + 1.0;
-    double v0 = std::floor(std::min(va, vb)), v1 = std::floor(std::max(va, vb)) + 1.0;
-
-    Piece xs[MAX_PIECES], ys[MAX_PIECES];
-    int nx = SplitRange(u0, u1, texW, xs, MAX_PIECES);
-    int ny = SplitRange(v0, v1, texH, ys, MAX_PIECES);
-
-    struct Job {
-        SDL_Rect src;
-        SDL_FRect dst;
-    };
-    bool needClip = false;
-    auto overhang = [&](int lo, int hi, int want0, int want1, int limit) {
-        return (lo < want0 && want0 > 0) || (hi > want1 && want1 < limit);
-    };
-    static std::vector<Job> jobs;
-    jobs.clear();
-    for (int i = 0; i < nx; i++) {
-        double ex0 = dstX(xs[i].from), ex1 = dstX(xs[i].to);
-        int x0 = SnapEdge(std::min(ex0, ex1)), x1 = SnapEdge(std::max(ex0, ex1));
-        if (x0 >= x1) continue;
-        for (int j = 0; j < ny; j++) {
-            double ey0 = dstY(ys[j].from), ey1 = dstY(ys[j].to);
-            int y0 = SnapEdge(std::min(ey0, ey1)), y1 = SnapEdge(std::max(ey0, ey1));
-            if (y0 >= y1) continue;
-            Job job;
-            job.src = {xs[i].texFrom, ys[j].texFrom, (int)(xs[i].to - xs[i].from), (int)(ys[j].to - ys[j].from)};
-            job.dst = {(float)x0, (float)y0, (float)(x1 - x0), (float)(y1 - y0)};
-            if (overhang(x0, x1, px0, px1, win.width) || overhang(y0, y1, py0, py1, win.height)) needClip = true;
-            jobs.push_back(job);
-        }
-    }
-    if (jobs.empty()) return;
-    if (needClip) {
-        SDL_Rect clip = {px0, py0, px1 - px0, py1 - py0};
-        SDL_RenderSetClipRect(win.renderer, &clip);
-    }
+    Seg xs[MAX_SEGS], ys[MAX_SEGS];
+    int nx = BuildSegs(sx, std::fabs(sw), dx, dw, flipX, px0, px1, texW, xs, MAX_SEGS);
+    int ny = BuildSegs(sy, std::fabs(sh), dy, dh, flipY, py0, py1, texH, ys, MAX_SEGS);
     int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-    for (const Job &job : jobs) {
-        if (flip)
-            SDL_RenderCopyExF(win.renderer, tex, &job.src, &job.dst, 0.0, nullptr, (SDL_RendererFlip)flip);
-        else
-            SDL_RenderCopyF(win.renderer, tex, &job.src, &job.dst);
-    }
-    if (needClip) SDL_RenderSetClipRect(win.renderer, nullptr);
+    for (int i = 0; i < nx; i++)
+        for (int j = 0; j < ny; j++) {
+            SDL_Rect src = {xs[i].tex, ys[j].tex, xs[i].count, ys[j].count};
+            SDL_FRect dst = {(float)xs[i].pix0, (float)ys[j].pix0, (float)(xs[i].pix1 - xs[i].pix0),
+                             (float)(ys[j].pix1 - ys[j].pix0)};
+            if (flip && (xs[i].count > 1 || ys[j].count > 1))
+                SDL_RenderCopyExF(win.renderer, tex, &src, &dst, 0.0, nullptr, (SDL_RendererFlip)flip);
+            else
+                SDL_RenderCopyF(win.renderer, tex, &src, &dst);
+        }
 }
 
 // A rotated textured draw in screen pixels: the destination's top-left

@@ -288,25 +288,17 @@ void ImageFlipHorizontal(Image *image) {
 
 void ImageDraw(Image *dst, Image src, Rectangle srcRec, Rectangle dstRec, Color tint) {
     if (!dst || !IsUsable(*dst) || !IsUsable(src)) return;
-    // The source rectangle is first cut to the source image, and the
-    // destination shifted along with it.
-    if (srcRec.x < 0) {
-        srcRec.width += srcRec.x;
-        dstRec.x -= srcRec.x;
-        srcRec.x = 0;
-    }
-    if (srcRec.y < 0) {
-        srcRec.height += srcRec.y;
-        dstRec.y -= srcRec.y;
-        srcRec.y = 0;
-    }
-    if (srcRec.x + srcRec.width > src.width) srcRec.width = src.width - srcRec.x;
-    if (srcRec.y + srcRec.height > src.height) srcRec.height = src.height - srcRec.y;
+    const int sx0 = (int)std::floor(srcRec.x), sy0 = (int)std::floor(srcRec.y);
     const int sw = (int)srcRec.width, sh = (int)srcRec.height;
+    const int dx0 = (int)std::floor(dstRec.x), dy0 = (int)std::floor(dstRec.y);
     const int dw = (int)dstRec.width, dh = (int)dstRec.height;
     if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
-    const int sx0 = (int)srcRec.x, sy0 = (int)srcRec.y;
-    const int dx0 = (int)std::floor(dstRec.x), dy0 = (int)std::floor(dstRec.y);
+    // Destination pixel (x, y) shows source pixel (sx, sy) of the source
+    // rectangle laid over the destination rectangle; a pixel is written only
+    // when both lie inside their images (and rectangles).
+    const int srcMinX = std::max(sx0, 0), srcMaxX = std::min(sx0 + sw, src.width);
+    const int srcMinY = std::max(sy0, 0), srcMaxY = std::min(sy0 + sh, src.height);
+    if (srcMinX >= srcMaxX || srcMinY >= srcMaxY) return;
 
     // A destination of another size scales the source, nearest texel.
     const bool scaled = (sw != dw || sh != dh);
@@ -321,8 +313,10 @@ void ImageDraw(Image *dst, Image src, Rectangle srcRec, Rectangle dstRec, Color 
     const int y0 = std::max(dy0, 0), y1 = std::min(dy0 + dh, dst->height);
     for (int y = y0; y < y1; y++) {
         int sy = sy0 + (scaled ? (int)((long long)(y - dy0) * sh / dh) : (y - dy0));
+        if (sy < srcMinY || sy >= srcMaxY) continue;
         for (int x = x0; x < x1; x++) {
             int sx = sx0 + (scaled ? (int)((long long)(x - dx0) * sw / dw) : (x - dx0));
+            if (sx < srcMinX || sx >= srcMaxX) continue;
             const uint8_t *sp = (const uint8_t *)src.data + ((size_t)sy * src.width + sx) * sbpp;
             Color s = srcRgba ? Color{sp[0], sp[1], sp[2], sp[3]} : ReadPixel(sp, src.format);
             if (!plainTint) {

@@ -13,6 +13,15 @@
 
 #include "raylib.h"
 
+// The layer's side of a Sound: its OpenAL buffer and source (0 when silent)
+// and the gain and pitch last set.
+struct rAudioBuffer {
+    unsigned int source = 0;
+    unsigned int buffer = 0;
+    float volume = 1.0f;
+    float pitch = 1.0f;
+};
+
 namespace plat {
 
 struct Window {

@@ -1,0 +1,292 @@
+// Image fonts: the sheet parser on a small generated sheet, malformed sheets,
+// load failures, text metrics, and glyphs drawn on both renderers.
+#include <cstdio>
+#include <vector>
+
+#include "platform_test_util.h"
+
+using namespace pt;
+
+namespace {
+
+// A generated sheet: key background, glyph spacing S, line spacing L,
+// glyph height H, `perLine` boxes a line, glyph i of width 2 + i % 4 filled
+// with its own colour GlyphColor(i).
+struct Sheet {
+    int S = 2, L = 3, H = 5, perLine = 10, count = 40;
+    int Width(int i) const { return 2 + i % 4; }
+};
+
+Color GlyphColor(int i) { return {(unsigned char)(60 + 4 * i), (unsigned char)(250 - 3 * i), 90, 255}; }
+
+std::vector<Rectangle> Layout(const Sheet &s, int *w, int *h) {
+    std::vector<Rectangle> recs;
+    int lines = (s.count + s.perLine - 1) / s.perLine, widest = 0;
+    for (int i = 0; i < s.count; i++) {
+        int line = i / s.perLine;
+        float x = (float)s.S;
+        for (int k = line * s.perLine; k < i; k++) x += s.Width(k) + s.S;
+        recs.push_back({x, (float)(s.L + line * (s.H + s.L)), (float)s.Width(i), (float)s.H});
+        widest = std::max(widest, (int)x + s.Width(i) + s.S);
+    }
+    *w = widest;
+    *h = s.L + lines * (s.H + s.L);
+    return recs;
+}
+
+Image SheetImage(const Sheet &s) {
+    int w, h;
+    std::vector<Rectangle> recs = Layout(s, &w, &h);
+    Image img = GenImageColor(w, h, MAGENTA);
+    for (int i = 0; i < s.count; i++)
+        for (int y = 0; y < s.H; y++)
+            for (int x = 0; x < (int)recs[i].width; x++)
+                ((Color *)img.data)[((int)recs[i].y + y) * w + (int)recs[i].x + x] = GlyphColor(i);
+    return img;
+}
+
+std::string WriteSheet(const Image &img, const std::string &name) {
+    std::string path = ScratchPath(name);
+    EXPECT_TRUE(ExportImage(img, path.c_str()));
+    return path;
+}
+
+bool RecsInside(const Font &f, int w, int h) {
+    for (int i = 0; i < f.charsCount; i++) {
+        Rectangle r = f.recs[i];
+        if (r.x < 0 || r.y < 0 || r.width <= 0 || r.height <= 0 || r.x + r.width > w || r.y + r.height > h)
+            return false;
+    }
+    return true;
+}
+
+bool IsDefaultFont(const Font &f) { return f.recs == GetFontDefault().recs; }
+
+TEST(FontSheet, ParsesGlyphBoxesSpacingAndHeight) {
+    Sheet s;
+    int w, h;
+    std::vector<Rectangle> want = Layout(s, &w, &h);
+    Image img = SheetImage(s);
+    std::string path = WriteSheet(img, "font_fixture.png");
+    UnloadImage(img);
+
+    int warnings = TestWarningCount();
+    Font font = LoadFont(path.c_str());
+    EXPECT_EQ(TestWarningCount(), warnings);
+    ASSERT_FALSE(IsDefaultFont(font));
+    EXPECT_EQ(font.baseSize, s.H);
+    ASSERT_EQ(font.charsCount, s.count);
+    for (int i = 0; i < s.count; i++) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(font.chars[i].value, 32 + i);
+        EXPECT_EQ(font.recs[i].x, want[i].x);
+        EXPECT_EQ(font.recs[i].y, want[i].y);
+        EXPECT_EQ(font.recs[i].width, want[i].width);
+        EXPECT_EQ(font.recs[i].height, want[i].height);
+    }
+    EXPECT_EQ(GetGlyphIndex(font, 'A'), 'A' - 32);
+    EXPECT_EQ(GetGlyphIndex(font, '~'), '?' - 32);  // missing: the font's '?'
+    UnloadFont(font);
+}
+
+TEST(FontSheet, MeasureTextSumsScaledWidthsAndSpacing) {
+    Sheet s;
+    Image img = SheetImage(s);
+    Font font = LoadFontFromImage(img, MAGENTA, 32);
+    UnloadImage(img);
+    ASSERT_EQ(font.charsCount, s.count);
+    auto wd = [&](char c) { return (float)s.Width(c - 32); };
+    struct {
+        const char *text;
+        float size, spacing, width;
+    } cases[] = {
+        {"", 10, 1, 0},
+        {"!", 5, 1, wd('!')},
+        {"!", 10, 1, 2 * wd('!')},
+        {"!#", 10, 1, 2 * (wd('!') + wd('#')) + 1},
+        {"! !", 20, 4, 4 * (2 * wd('!') + wd(' ')) + 2 * 4},
+        // '~' is not in this 40-glyph font: it measures as '?'.
+        {"~", 5, 1, wd('?')},
+    };
+    for (auto c : cases) {
+        Vector2 m = MeasureTextEx(font, c.text, c.size, c.spacing);
+        EXPECT_FLOAT_EQ(m.x, c.width) << '"' << c.text << "\" at " << c.size;
+        EXPECT_FLOAT_EQ(m.y, c.size) << '"' << c.text << '"';
+    }
+    UnloadFont(font);
+}
+
+struct BadSheet {
+    const char *name;
+    std::function<Image()> make;
+    bool fallsBack;  // to the default font
+    int glyphs;      // otherwise: the glyphs that remain
+};
+
+TEST(FontSheet, MalformedSheetsNeverReachOutsideTheImage) {
+    const BadSheet cases[] = {
+        {"no key colour at all", [] { return GenImageColor(20, 10, WHITE); }, true, 0},
+        {"nothing but key colour", [] { return GenImageColor(20, 10, MAGENTA); }, true, 0},
+        {"no key border before the first box",
+         [] {
+             Image img = GenImageColor(20, 10, MAGENTA);
+             ((Color *)img.data)[0] = WHITE;
+             return img;
+         },
+         true, 0},
+        // Glyph column running to the bottom edge: one line fits exactly,
+        // no second line.
+        {"boxes down to the bottom edge",
+         [] {
+             Sheet s;
+             s.count = 12;
+             Image img = SheetImage(s);
+             Image cut = ImageFromImage(img, {0, 0, (float)img.width, (float)(s.L + s.H)});
+             UnloadImage(img);
+             return cut;
+         },
+         false, 10},
+        // The last box of the line reaches the right edge: its width stops there.
+        {"box running off the right edge",
+         [] {
+             Sheet s;
+             s.count = 5;
+             s.perLine = 5;
+             Image img = SheetImage(s);
+             Image cut = ImageFromImage(img, {0, 0, (float)(img.width - s.S - 1), (float)img.height});
+             UnloadImage(img);
+             return cut;
+         },
+         false, 5},
+        // A second line cut short by the bottom edge is not read.
+        {"second line cut by the bottom edge",
+         [] {
+             Sheet s;
+             s.count = 15;
+             Image img = SheetImage(s);
+             Image cut = ImageFromImage(img, {0, 0, (float)img.width, (float)(img.height - s.L - 2)});
+             UnloadImage(img);
+             return cut;
+         },
+         false, 10},
+        {"more glyphs than characters",
+         [] {
+             Sheet s;
+             s.count = 120;
+             s.perLine = 20;
+             return SheetImage(s);
+         },
+         false, 95},
+    };
+    for (const BadSheet &c : cases) {
+        SCOPED_TRACE(c.name);
+        Image img = c.make();
+        std::string path = WriteSheet(img, std::string("bad_font_") + std::to_string(&c - cases) + ".png");
+        int warnings = TestWarningCount();
+        Font font = LoadFont(path.c_str());
+        if (c.fallsBack) {
+            EXPECT_TRUE(IsDefaultFont(font));
+            EXPECT_EQ(TestWarningCount(), warnings + 1);
+        } else {
+            EXPECT_FALSE(IsDefaultFont(font));
+            EXPECT_EQ(font.charsCount, c.glyphs);
+            EXPECT_TRUE(RecsInside(font, img.width, img.height));
+        }
+        UnloadFont(font);
+        UnloadImage(img);
+    }
+}
+
+TEST(FontSheet, MissingOrUnreadableFileFallsBackWithOneWarning) {
+    std::string junk = ScratchPath("not_a_font.png");
+    FILE *f = fopen(junk.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fputs("no picture here", f);
+    fclose(f);
+    for (const std::string &path : {std::string("gfx/no-such-font.png"), junk}) {
+        int warnings = TestWarningCount();
+        Font font = LoadFont(path.c_str());
+        EXPECT_EQ(TestWarningCount(), warnings + 1) << path;
+        EXPECT_TRUE(IsDefaultFont(font));
+        EXPECT_EQ(font.charsCount, 95);
+        EXPECT_GT(MeasureTextEx(font, "YOU WIN!", (float)font.baseSize, 1).x, 0.0f);
+        UnloadFont(font);  // leaves the default font usable
+    }
+    Font again = GetFontDefault();
+    EXPECT_EQ(again.charsCount, 95);
+    EXPECT_EQ(GetGlyphIndex(again, 'A'), 'A' - 32);
+}
+
+TEST(TextFormat, FormatsIntoRotatingBuffers) {
+    const char *a = TextFormat("%d/%s", 42, "x");
+    const char *b = TextFormat("%05.1f", 3.25);
+    const char *c = TextFormat("%c%c", 'o', 'k');
+    EXPECT_STREQ(a, "42/x");
+    EXPECT_STREQ(b, "003.2");
+    EXPECT_STREQ(c, "ok");
+    std::string longText(1500, 'z');
+    EXPECT_EQ(std::string(TextFormat("%s", longText.c_str())), longText);
+}
+
+// --- Drawn text -------------------------------------------------------------
+
+class Text : public RendererTest {};
+
+TEST_P(Text, GlyphsDrawAtThePenScaledWithSpacing) {
+    Sheet s;
+    Image img = SheetImage(s);
+    // The space glyph's box is opaque in this sheet: drawing it would show.
+    Font font = LoadFontFromImage(img, MAGENTA, 32);
+    UnloadImage(img);
+    const float size = 2.0f * s.H, spacing = 1.0f;
+    const int x0 = 100, y0 = 50;
+    Frame f = DrawFrame([&] { DrawTextEx(font, "! #~", {(float)x0, (float)y0}, size, spacing, WHITE); });
+    // Expected layout: '!' at x0, ' ' moves the pen, '#' next, '~' falls
+    // back to '?'.
+    struct Placed {
+        int glyph;
+        int x;
+    };
+    std::vector<Placed> placed;
+    float pen = x0;
+    for (char ch : std::string("! #~")) {
+        int g = ch == '~' ? '?' - 32 : ch - 32;
+        placed.push_back({g, (int)pen});
+        pen += s.Width(g) * 2 + spacing;
+    }
+    EXPECT_TRUE(RegionMatches(f, x0 - 2, y0 - 2, (int)pen + 4, y0 + (int)size + 2, [&](int x, int y) {
+        if (y < y0 || y >= y0 + (int)size) return BG;
+        for (const Placed &p : placed)
+            if (x >= p.x && x < p.x + s.Width(p.glyph) * 2) return p.glyph == 0 ? BG : GlyphColor(p.glyph);
+        return BG;
+    }, 0));
+    UnloadFont(font);
+}
+
+TEST_P(Text, KeyPixelsOfTheSheetAreTransparent) {
+    Sheet s;
+    s.count = 4;
+    Image img = SheetImage(s);
+    Font font = LoadFontFromImage(img, MAGENTA, 32);
+    int w = img.width, h = img.height;
+    Frame f = DrawFrame([&] { DrawTexture(font.texture, 0, 0, WHITE); });
+    EXPECT_TRUE(RegionMatches(f, 0, 0, w, h, [&](int x, int y) {
+        Color c = ((Color *)img.data)[y * w + x];
+        return (c.r == 255 && c.g == 0 && c.b == 255) ? BG : c;
+    }, 0));
+    UnloadImage(img);
+    UnloadFont(font);
+}
+
+TEST_P(Text, DefaultFontDrawsLetters) {
+    Font font = GetFontDefault();
+    Frame f = DrawFrame([&] { DrawTextEx(font, "H", {10, 10}, (float)font.baseSize * 2, 1, WHITE); });
+    int lit = 0;
+    for (int y = 10; y < 10 + font.baseSize * 2; y++)
+        for (int x = 10; x < 30; x++) lit += Near(f.At(x, y), WHITE, 0);
+    EXPECT_GT(lit, 40);  // 'H' has 17 of its 35 pixels set, drawn 2 x 2
+}
+
+PT_BOTH_RENDERERS(Text);
+
+}  // namespace

@@ -1,0 +1,333 @@
+// Pixels drawn through the layer, on the software and the offscreen OpenGL
+// renderer: textured quads, tiling, rectangles, gradients, the camera and a
+// 4096 x 4096 texture.
+#include <cmath>
+#include <vector>
+
+#include "platform_test_util.h"
+
+using namespace pt;
+
+namespace {
+
+class Render : public RendererTest {
+protected:
+    void SetUp() override {
+        RendererTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        Image img = TexelImage();
+        tex = LoadTextureFromImage(img);
+        UnloadImage(img);
+        ASSERT_NE(tex.id, 0u);
+    }
+    Texture2D tex = {};
+};
+
+// --- DrawTexturePro ----------------------------------------------------------
+
+struct Probe {
+    int x, y;
+    Color want;
+};
+
+struct ProCase {
+    const char *name;
+    Rectangle src, dst;
+    Vector2 origin;
+    float rotation;
+    Color tint;
+    std::vector<Probe> probes;
+    int tolerance;
+};
+
+Color Tinted(Color c, Color tint) {
+    return {(unsigned char)(c.r * tint.r / 255), (unsigned char)(c.g * tint.g / 255),
+            (unsigned char)(c.b * tint.b / 255), (unsigned char)(c.a * tint.a / 255)};
+}
+
+const std::vector<ProCase> &ProCases() {
+    static const std::vector<ProCase> cases = {
+        {"plain", {0, 0, 4, 4}, {10, 10, 16, 16}, {0, 0}, 0, WHITE,
+         {{10, 10, T(0, 0)}, {25, 10, T(3, 0)}, {10, 25, T(0, 3)}, {25, 25, T(3, 3)}, {17, 21, T(1, 2)},
+          {9, 10, BG}, {26, 10, BG}, {10, 26, BG}, {10, 9, BG}},
+         0},
+        // The point origin of the rectangle sits at (dst.x, dst.y).
+        {"origin", {0, 0, 4, 4}, {40, 40, 16, 16}, {8, 4}, 0, WHITE,
+         {{32, 36, T(0, 0)}, {47, 51, T(3, 3)}, {31, 36, BG}, {48, 36, BG}, {32, 35, BG}, {32, 52, BG}},
+         0},
+        // A negative source width mirrors inside the same rectangle.
+        {"mirrored", {0, 0, -4, 4}, {10, 40, 16, 16}, {0, 0}, 0, WHITE,
+         {{10, 40, T(3, 0)}, {25, 40, T(0, 0)}, {14, 45, T(2, 1)}, {9, 40, BG}, {26, 40, BG}},
+         0},
+        // Clockwise by 90 degrees about the origin point (100, 10): texel
+        // (i, j) lands at (98 - 4j, 12 + 4i).
+        {"rotated 90", {0, 0, 4, 4}, {100, 10, 16, 16}, {0, 0}, 90, WHITE,
+         {{98, 12, T(0, 0)}, {98, 24, T(3, 0)}, {86, 12, T(0, 3)}, {94, 20, T(2, 1)}, {102, 14, BG},
+          {92, 8, BG}},
+         0},
+        // Half a turn about the centre: texel (i, j) lands at (156 - 4i, 36 - 4j).
+        {"rotated 180 about centre", {0, 0, 4, 4}, {150, 30, 16, 16}, {8, 8}, 180, WHITE,
+         {{155, 35, T(0, 0)}, {144, 24, T(3, 3)}, {151, 27, T(1, 2)}, {141, 30, BG}, {159, 30, BG}},
+         0},
+        {"tint alpha", {0, 0, 4, 4}, {10, 70, 16, 16}, {0, 0}, 0, {255, 255, 255, 128},
+         {{10, 70, Over(Tinted(T(0, 0), {255, 255, 255, 128}), BG)},
+          {25, 85, Over(Tinted(T(3, 3), {255, 255, 255, 128}), BG)}},
+         2},
+        {"tint colour", {0, 0, 4, 4}, {40, 70, 16, 16}, {0, 0}, 0, {128, 255, 0, 255},
+         {{40, 70, Tinted(T(0, 0), {128, 255, 0, 255})}, {55, 85, Tinted(T(3, 3), {128, 255, 0, 255})}},
+         1},
+        // Past the right edge the source continues from the left edge.
+        {"wraps right", {2, 0, 4, 4}, {10, 100, 16, 16}, {0, 0}, 0, WHITE,
+         {{10, 100, T(2, 0)}, {14, 100, T(3, 0)}, {18, 100, T(0, 0)}, {25, 115, T(1, 3)}},
+         0},
+        {"wraps before the origin", {-1, -1, 4, 4}, {40, 100, 16, 16}, {0, 0}, 0, WHITE,
+         {{40, 100, T(3, 3)}, {44, 104, T(0, 0)}, {55, 115, T(2, 2)}},
+         0},
+        // Cut at the window's corner: the visible part keeps its texels.
+        {"cut by the window", {0, 0, 4, 4}, {-6, -6, 16, 16}, {0, 0}, 0, WHITE,
+         {{0, 0, T(1, 1)}, {1, 1, T(1, 1)}, {2, 2, T(2, 2)}, {9, 9, T(3, 3)}, {10, 10, BG}},
+         0},
+        {"sub-rectangle scaled 3", {1, 2, 2, 1}, {200, 10, 6, 3}, {0, 0}, 0, WHITE,
+         {{200, 10, T(1, 2)}, {202, 12, T(1, 2)}, {203, 10, T(2, 2)}, {205, 12, T(2, 2)}, {206, 10, BG},
+          {200, 13, BG}},
+         0},
+    };
+    return cases;
+}
+
+TEST_P(Render, DrawTextureProPlacesRotatesMirrorsAndTints) {
+    for (const ProCase &c : ProCases()) {
+        SCOPED_TRACE(c.name);
+        Frame f = DrawFrame([&] { DrawTexturePro(tex, c.src, c.dst, c.origin, c.rotation, c.tint); });
+        for (const Probe &p : c.probes)
+            EXPECT_TRUE(Near(f.At(p.x, p.y), p.want, c.tolerance))
+                << "at (" << p.x << "," << p.y << ") got " << Str(f.At(p.x, p.y)) << " want " << Str(p.want);
+    }
+}
+
+TEST_P(Render, DrawTextureExAtScaleFourFillsWholeTexelBlocks) {
+    Frame f = DrawFrame([&] { DrawTextureEx(tex, {201, 203}, 0.0f, 4.0f, WHITE); });
+    EXPECT_TRUE(RegionMatches(f, 195, 197, 225, 227, [](int x, int y) {
+        if (x < 201 || y < 203 || x >= 217 || y >= 219) return BG;
+        return T((x - 201) / 4, (y - 203) / 4);
+    }, 0));
+}
+
+TEST_P(Render, EmptyTextureDrawsNothing) {
+    Texture2D none = LoadTexture("gfx/no-such-picture.png");
+    EXPECT_EQ(none.id, 0u);
+    Frame f = DrawFrame([&] {
+        DrawTextureEx(none, {0, 0}, 0.0f, 4.0f, WHITE);
+        DrawTexturePro(none, {0, 0, 4, 4}, {0, 0, 40, 40}, {0, 0}, 30.0f, WHITE);
+        DrawTextureTiled(none, {0, 0, 4, 4}, {0, 0, 40, 40}, {0, 0}, 0.0f, 2.0f, WHITE);
+    });
+    EXPECT_TRUE(RegionMatches(f, 0, 0, 60, 60, [](int, int) { return BG; }, 0));
+}
+
+// --- DrawTextureTiled --------------------------------------------------------
+
+struct TileCase {
+    const char *name;
+    Rectangle src, dst;
+    float scale;
+};
+
+TEST_P(Render, DrawTextureTiledLaysWholeAndCutTiles) {
+    const TileCase cases[] = {
+        {"whole tiles", {0, 0, 4, 4}, {300, 10, 32, 16}, 2},
+        {"cut right and bottom", {0, 0, 4, 4}, {300, 40, 20, 13}, 2},
+        {"window wraps past the edge", {3, 2, 4, 4}, {300, 70, 24, 16}, 2},
+        {"smaller than one tile", {0, 0, 4, 4}, {300, 100, 5, 3}, 2},
+        {"small window at scale 1", {1, 1, 2, 2}, {300, 120, 7, 5}, 1},
+        {"scale 3 with cut tiles", {0, 0, 4, 4}, {300, 140, 29, 16}, 3},
+    };
+    for (const TileCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        Frame f = DrawFrame([&] { DrawTextureTiled(tex, c.src, c.dst, {0, 0}, 0.0f, c.scale, WHITE); });
+        const int tileW = (int)(c.src.width * c.scale), tileH = (int)(c.src.height * c.scale);
+        const int dx = (int)c.dst.x, dy = (int)c.dst.y;
+        auto want = [&](int x, int y) {
+            if (x < dx || y < dy || x >= dx + (int)c.dst.width || y >= dy + (int)c.dst.height) return BG;
+            // Each tile (cut or not) starts at the window's top-left texel.
+            int u = (int)c.src.x + (int)(((x - dx) % tileW) / c.scale);
+            int v = (int)c.src.y + (int)(((y - dy) % tileH) / c.scale);
+            return T(((u % 4) + 4) % 4, ((v % 4) + 4) % 4);
+        };
+        EXPECT_TRUE(RegionMatches(f, dx - 3, dy - 3, dx + (int)c.dst.width + 3, dy + (int)c.dst.height + 3, want, 0));
+    }
+}
+
+TEST_P(Render, DrawTextureTiledDrawsNothingForScaleZeroOrLess) {
+    for (float scale : {0.0f, -1.0f}) {
+        Frame f = DrawFrame([&] { DrawTextureTiled(tex, {0, 0, 4, 4}, {0, 0, 50, 50}, {0, 0}, 0.0f, scale, WHITE); });
+        EXPECT_TRUE(RegionMatches(f, 0, 0, 60, 60, [](int, int) { return BG; }, 0)) << "scale " << scale;
+    }
+}
+
+// --- Shapes -----------------------------------------------------------------
+
+struct ShapeCase {
+    const char *name;
+    std::function<void()> draw;
+    int x0, y0, x1, y1;  // region checked
+    std::function<Color(int, int)> want;
+    int tolerance;
+};
+
+TEST_P(Render, RectanglesAndBands) {
+    auto inside = [](int x, int y, int rx, int ry, int rw, int rh) {
+        return x >= rx && y >= ry && x < rx + rw && y < ry + rh;
+    };
+    const Color half = Over(Fade(WHITE, 0.5f), BG);
+    const ShapeCase cases[] = {
+        {"DrawRectangle", [] { DrawRectangle(5, 5, 10, 4, RED); }, 0, 0, 20, 12,
+         [&](int x, int y) { return inside(x, y, 5, 5, 10, 4) ? RED : BG; }, 0},
+        {"DrawRectangle with Fade blends", [] { DrawRectangle(5, 5, 10, 4, Fade(WHITE, 0.5f)); }, 0, 0, 20, 12,
+         [&](int x, int y) { return inside(x, y, 5, 5, 10, 4) ? half : BG; }, 1},
+        {"DrawRectangleRec", [] { DrawRectangleRec({30.0f, 5.0f, 6.0f, 3.0f}, BLUE); }, 25, 0, 40, 12,
+         [&](int x, int y) { return inside(x, y, 30, 5, 6, 3) ? BLUE : BG; }, 0},
+        // Four bands of 3 inside the rectangle.
+        {"DrawRectangleLinesEx", [] { DrawRectangleLinesEx({20, 20, 20, 12}, 3, GREEN); }, 15, 15, 45, 37,
+         [&](int x, int y) {
+             if (!inside(x, y, 20, 20, 20, 12)) return BG;
+             return (x < 23 || x >= 37 || y < 23 || y >= 29) ? GREEN : BG;
+         },
+         0},
+        // A thickness over the rectangle's size becomes half its smaller
+        // side (3 for 10 x 7), leaving a one-pixel-high hole.
+        {"DrawRectangleLinesEx thickness too large", [] { DrawRectangleLinesEx({50, 20, 10, 7}, 20, GREEN); }, 45,
+         15, 65, 32,
+         [&](int x, int y) {
+             if (!inside(x, y, 50, 20, 10, 7)) return BG;
+             return inside(x, y, 53, 23, 4, 1) ? BG : GREEN;
+         },
+         0},
+        // Fractional rectangles fill the pixels whose centres they cover.
+        {"fractional bands", [] { DrawRectangleLinesEx({70.4f, 20.6f, 10.0f, 8.0f}, 2, YELLOW); }, 65, 15, 85, 33,
+         [&](int x, int y) {
+             if (!inside(x, y, 70, 21, 10, 8)) return BG;
+             return (x < 72 || x >= 78 || y < 23 || y >= 27) ? YELLOW : BG;
+         },
+         0},
+        {"empty and negative sizes draw nothing",
+         [] {
+             DrawRectangle(5, 40, 0, 5, RED);
+             DrawRectangle(5, 40, -5, 5, RED);
+             DrawRectangleRec({5, 40, 5, -5}, RED);
+         },
+         0, 30, 20, 50, [](int, int) { return BG; }, 0},
+    };
+    for (const ShapeCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        Frame f = DrawFrame(c.draw);
+        EXPECT_TRUE(RegionMatches(f, c.x0, c.y0, c.x1, c.y1, c.want, c.tolerance));
+    }
+}
+
+TEST_P(Render, GradientBlendsFromTopToBottomColour) {
+    const Color top = {255, 0, 40, 255}, bottom = {0, 100, 240, 255};
+    Frame f = DrawFrame([&] { DrawRectangleGradientV(10, 300, 4, 100, top, bottom); });
+    EXPECT_TRUE(RegionMatches(f, 5, 295, 20, 405, [&](int x, int y) {
+        if (x < 10 || x >= 14 || y < 300 || y >= 400) return BG;
+        double t = (y - 300 + 0.5) / 100.0;
+        auto mix = [t](int a, int b) { return (unsigned char)std::lround(a + (b - a) * t); };
+        return Color{mix(top.r, bottom.r), mix(top.g, bottom.g), mix(top.b, bottom.b), 255};
+    }, 2));
+}
+
+TEST_P(Render, ClearBackgroundFillsTheWindow) {
+    BeginDrawing();
+    ClearBackground(MAROON);
+    Frame f(TestReadBackBuffer());
+    EndDrawing();
+    ASSERT_EQ(f.img.width, WIN_W);
+    ASSERT_EQ(f.img.height, WIN_H);
+    for (auto [x, y] : {std::pair{0, 0}, {WIN_W - 1, 0}, {0, WIN_H - 1}, {WIN_W - 1, WIN_H - 1}, {600, 300}})
+        EXPECT_TRUE(Near(f.At(x, y), MAROON, 0)) << x << "," << y;
+}
+
+// --- Camera2D ---------------------------------------------------------------
+
+TEST_P(Render, CameraOffsetTargetAndZoom) {
+    Camera2D cam = {{600, 300}, {100, 100}, 0.0f, 2.0f};
+    Frame f = DrawFrame([&] {
+        BeginMode2D(cam);
+        DrawRectangle(100, 100, 10, 5, RED);      // -> (600, 300) 20 x 10
+        DrawTextureEx(tex, {90, 110}, 0.0f, 1.0f, WHITE);  // -> (580, 320), 2 px per texel
+        EndMode2D();
+        DrawRectangle(0, 0, 3, 3, GREEN);  // after EndMode2D: screen space again
+    });
+    EXPECT_TRUE(RegionMatches(f, 595, 295, 625, 315, [](int x, int y) {
+        return (x >= 600 && x < 620 && y >= 300 && y < 310) ? RED : BG;
+    }, 0));
+    EXPECT_TRUE(RegionMatches(f, 576, 316, 592, 332, [](int x, int y) {
+        if (x < 580 || y < 320 || x >= 588 || y >= 328) return BG;
+        return T((x - 580) / 2, (y - 320) / 2);
+    }, 0));
+    EXPECT_TRUE(Near(f.At(1, 1), GREEN, 0));
+}
+
+TEST_P(Render, CameraRotationTurnsTheWorldClockwise) {
+    // 90 degrees: world offset (dx, dy) from the target lands at (-dy, dx) * zoom.
+    Camera2D cam = {{600, 300}, {100, 100}, 90.0f, 2.0f};
+    Frame f = DrawFrame([&] {
+        BeginMode2D(cam);
+        DrawRectangle(100, 100, 10, 5, RED);  // -> x 590..600, y 300..320
+        EndMode2D();
+    });
+    EXPECT_TRUE(Near(f.At(595, 310), RED, 0));
+    EXPECT_TRUE(Near(f.At(592, 302), RED, 0));
+    EXPECT_TRUE(Near(f.At(605, 302), BG, 0));
+    EXPECT_TRUE(Near(f.At(595, 325), BG, 0));
+}
+
+// --- Large textures ---------------------------------------------------------
+
+Color BigTexel(int x, int y) {
+    return {(unsigned char)(x & 255), (unsigned char)(y & 255), (unsigned char)(((x >> 8) << 4) | (y >> 8)), 255};
+}
+
+TEST_P(Render, Texture4096LoadsAndDrawsAtScaleFour) {
+    Image img = GenImageColor(4096, 4096, BLANK);
+    Color *px = (Color *)img.data;
+    for (int y = 0; y < 4096; y++)
+        for (int x = 0; x < 4096; x++) px[(size_t)y * 4096 + x] = BigTexel(x, y);
+    Texture2D big = LoadTextureFromImage(img);
+    UnloadImage(img);
+    ASSERT_NE(big.id, 0u);
+    EXPECT_EQ(big.width, 4096);
+    // The bottom-right corner of the island-sized picture, 16384 px wide.
+    const float ox = WIN_W - 4096.0f * 4, oy = WIN_H - 4096.0f * 4;
+    Frame f = DrawFrame([&] { DrawTextureEx(big, {ox, oy}, 0.0f, 4.0f, WHITE); });
+    for (auto [x, y] : {std::pair{0, 0}, {WIN_W - 1, WIN_H - 1}, {601, 303}, {3, 598}}) {
+        Color want = BigTexel((int)((x - ox) / 4), (int)((y - oy) / 4));
+        EXPECT_TRUE(Near(f.At(x, y), want, 0)) << x << "," << y << " got " << Str(f.At(x, y));
+    }
+    // The same picture through a zooming camera, its top-left texels.
+    Camera2D cam = {{0, 0}, {3.0f, 5.0f}, 0.0f, 4.0f};
+    Frame g = DrawFrame([&] {
+        BeginMode2D(cam);
+        DrawTextureEx(big, {0, 0}, 0.0f, 1.0f, WHITE);
+        EndMode2D();
+    });
+    EXPECT_TRUE(RegionMatches(g, 0, 0, 40, 40, [](int x, int y) { return BigTexel(3 + x / 4, 5 + y / 4); }, 0));
+    UnloadTexture(big);
+}
+
+PT_BOTH_RENDERERS(Render);
+
+TEST(Fade, SetsAlphaFromClampedFraction) {
+    struct {
+        float a;
+        unsigned char want;
+    } cases[] = {{0.0f, 0}, {1.0f, 255}, {0.5f, 127}, {0.9f, 229}, {0.25f, 63}, {-0.5f, 0}, {3.0f, 255}};
+    for (auto c : cases) {
+        Color got = Fade({12, 34, 56, 200}, c.a);
+        EXPECT_EQ(got.a, c.want) << "alpha " << c.a;
+        EXPECT_EQ(got.r, 12);
+        EXPECT_EQ(got.g, 34);
+        EXPECT_EQ(got.b, 56);
+    }
+}
+
+}  // namespace
