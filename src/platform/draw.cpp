@@ -308,6 +308,10 @@ void DrawTexturePro(Texture2D texture, Rectangle source, Rectangle dest, Vector2
     SDL_Texture *tex = TextureFor(texture.id);
     if (!tex || !(dest.width > 0) || !(dest.height > 0)) return;
     SetTint(tex, tint);
+    // Blending an opaque texel at full alpha is a copy; the software
+    // renderer does the copy several times faster.
+    SDL_SetTextureBlendMode(tex, (tint.a == 255 && TextureIsOpaque(texture.id)) ? SDL_BLENDMODE_NONE
+                                                                                 : SDL_BLENDMODE_BLEND);
     Vector2 pivot = ToScreen(dest.x, dest.y);
     double zoom = CameraScale();
     double w = dest.width * zoom, h = dest.height * zoom;

@@ -171,6 +171,10 @@ SDL_Texture *TextureFor(unsigned int id) {
     return slot.sdl;
 }
 
+bool TextureIsOpaque(unsigned int id) {
+    return id > 0 && id <= textures.size() && textures[id - 1].live && textures[id - 1].opaque;
+}
+
 void DropRendererTextures() {
     // SDL frees a renderer's textures with it; the slots stay live but
     // cannot be drawn again.
@@ -387,6 +391,8 @@ Texture2D LoadTextureFromImage(Image image) {
     slot.live = true;
     slot.width = image.width;
     slot.height = image.height;
+    slot.opaque = true;
+    for (size_t i = 3; i < rgba.size() && slot.opaque; i += 4) slot.opaque = rgba[i] == 255;
     if (win.renderer) {
         slot.sdl = MakeSdlTexture(image.width, image.height, rgba.data());
         if (!slot.sdl) {

@@ -44,12 +44,14 @@ struct TextureSlot {
     bool live = false;
     int width = 0;
     int height = 0;
+    bool opaque = false;  // every texel has alpha 255: drawn without blending when untinted
     SDL_Texture *sdl = nullptr;
     std::vector<uint8_t> pixels;  // RGBA bytes, only while there is no SDL texture
 };
 // The SDL texture for id, made from the CPU copy if needed; nullptr when the
 // texture is empty, unloaded or there is no renderer.
 SDL_Texture *TextureFor(unsigned int id);
+bool TextureIsOpaque(unsigned int id);
 // Called by CloseWindow before the renderer goes: SDL textures die with it.
 void DropRendererTextures();
 

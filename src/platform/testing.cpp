@@ -69,13 +69,15 @@ bool TestUseHeadless(const char *renderDriver) {
     SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, driver.c_str(), SDL_HINT_OVERRIDE);
     if (win.window) return strcmp(win.rendererName, renderDriver) == 0;
 
-    // The offscreen video driver works for both renderers (OpenGL through
-    // EGL); the software renderer also runs on the dummy driver.
-    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
-    if (ProbeRenderer(renderDriver)) return true;
-    if (driver == "software") {
-        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
-        return ProbeRenderer(renderDriver);
+    // The software renderer runs on the dummy video driver (the offscreen
+    // one presents about 25 times slower); OpenGL needs the offscreen
+    // driver, which reaches Mesa through EGL.
+    const char *videoDrivers[2] = {"offscreen", nullptr};
+    if (driver == "software") videoDrivers[0] = "dummy", videoDrivers[1] = "offscreen";
+    for (const char *video : videoDrivers) {
+        if (!video) break;
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, video, SDL_HINT_OVERRIDE);
+        if (ProbeRenderer(renderDriver)) return true;
     }
     return false;
 }
