@@ -282,7 +282,7 @@ Grid BuildIsland() {
             float el = Fbm(x / 30.0f, y / 30.0f, 4, 0, 31) + std::min(1.0f, d / 40.0f) * 0.08f;
             float mo = Fbm(x / 22.0f, y / 22.0f, 3, 0, 47);
             float va = Fbm(x / 12.0f, y / 12.0f, 2, 0, 53);
-            int beach = 2 + (int)(Fbm(x / 10.0f, y / 10.0f, 2, 0, 61) * 3.0f);
+            int beach = Fbm(x / 10.0f, y / 10.0f, 2, 0, 61) > 0.6f ? 3 : 2;
             int t;
             if (d <= beach) t = SAND;
             else if (el > 0.685f) t = CLIFF;
@@ -302,6 +302,10 @@ Grid BuildIsland() {
     Blob(g, dist, 175, 215, 7.0f, RUBY20, 902, 5);
     Blob(g, dist, 175, 215, 3.0f, RUBY21, 903, 5);
 
+    // The player's corner: a clear meadow around the start.
+    for (int y = 5; y <= 15; y++)
+        for (int x = 5; x <= 17; x++)
+            if (g.get(x, y) != WATER && dist[x + y * N] > 2) g.at(x, y) = GRASS1;
     // Majority filter over the inland cells: removes one-cell specks so the
     // trims have clean edges to work with.
     for (int pass = 0; pass < 2; pass++) {
@@ -326,15 +330,43 @@ Grid BuildIsland() {
             }
         g = o;
     }
+    // Grounds that have no soft edge of their own never touch each other:
+    // where two of them meet, the cells on the border turn into a related
+    // ground that has one (grass 2 between meadows, darker earth around earth
+    // and tar, copper rock around the cliffs, ruby stone around its core).
+    {
+        auto soft = [](int t) { return t == GRASS2 || t == EARTH5 || t == COPPER || t == RUBY20 || t == SAND; };
+        auto ringOf = [](int t) {
+            switch (t) {
+                case GRASS1: case GRASS3: case CRYSTAL: return (int)GRASS2;
+                case EARTH4: case TAR: return (int)EARTH5;
+                case CLIFF: return (int)COPPER;
+                case RUBY21: return (int)RUBY20;
+                default: return t;
+            }
+        };
+        Grid o = g;
+        for (int y = 0; y < N; y++)
+            for (int x = 0; x < N; x++) {
+                int c = g.get(x, y);
+                if (c == WATER || soft(c)) continue;
+                bool hard = false;
+                for (int dy = -1; dy <= 1 && !hard; dy++)
+                    for (int dx = -1; dx <= 1 && !hard; dx++) {
+                        int t = g.get(x + dx, y + dy);
+                        if (t != c && t != WATER && !soft(t)) hard = true;
+                    }
+                // Grass 1 gives way to the others; the others keep their
+                // edge cells unless they meet grass 1 or something alike.
+                if (hard) o.at(x, y) = ringOf(c);
+            }
+        g = o;
+    }
     // Beaches border the sea everywhere.
     for (int y = 0; y < N; y++)
         for (int x = 0; x < N; x++)
             if (g.get(x, y) != WATER && dist[x + y * N] <= 2) g.at(x, y) = SAND;
 
-    // The player's corner: a clear meadow around the start.
-    for (int y = 5; y <= 15; y++)
-        for (int x = 5; x <= 17; x++)
-            if (g.get(x, y) != WATER && dist[x + y * N] > 2) g.at(x, y) = (x + y) % 7 ? GRASS1 : GRASS2;
 
     // Houses and ancestors.
     const int home[2] = {12, 8}, love[2] = {226, 222};

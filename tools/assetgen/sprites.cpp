@@ -147,16 +147,21 @@ Canvas Bush() {
 
 Canvas CopperOre() {
     Canvas c(16, 16);
-    c.Ellipse(8, 10, 6.5f, 4.5f, ROCK);
-    c.Ellipse(7, 9, 5.0f, 3.0f, ROCK_L);
-    c.Fill(3, 12, 11, 1, ROCK_D);
-    const int nx[] = {5, 9, 11, 7};
-    const int ny[] = {9, 8, 11, 11};
+    // A dark lump of rock with bright copper nuggets and green patina.
+    c.Ellipse(8, 10, 6.5f, 4.8f, ROCK_D);
+    c.Ellipse(7, 9, 5.2f, 3.4f, ROCK);
+    c.Ellipse(6, 8, 2.5f, 1.5f, ROCK_L);
+    c.Fill(3, 13, 11, 1, Shade(ROCK_D, 0.8f));
+    const int nx[] = {4, 9, 11, 7};
+    const int ny[] = {9, 7, 10, 11};
     for (int i = 0; i < 4; i++) {
-        c.Set(nx[i], ny[i], COPPER);
-        c.Set(nx[i] + 1, ny[i], COPPER_D);
-        c.Set(nx[i], ny[i] - 1, COPPER_L);
+        c.Fill(nx[i], ny[i], 2, 2, COPPER);
+        c.Set(nx[i], ny[i], COPPER_L);
+        c.Set(nx[i] + 1, ny[i] + 1, COPPER_D);
     }
+    c.Set(6, 12, Rgba(90, 180, 140));  // patina
+    c.Set(12, 8, Rgba(90, 180, 140));
+    c.Set(3, 11, Rgba(60, 140, 110));
     c.Outline(INK, false);
     return c;
 }
@@ -316,54 +321,74 @@ struct Look {
     bool longHair, skirt, flower;
 };
 
-// One person, side view facing right. `step` is -1/0/+1 for the leg pose
-// (0 both legs together), `lift` raises the whole body by a pixel.
-void Person(Canvas &c, int ox, const Look &lk, int step, int lift) {
-    int y0 = 3 - lift;
-    Rgba skinD = Shade(lk.skin, 0.8f);
-    // Legs.
-    auto leg = [&](int x, int top, int len, Rgba col) {
-        for (int i = 0; i < len; i++) c.Set(ox + x, top + i, col);
-        c.Set(ox + x, top + len - 1, INK_SOFT);
-        c.Set(ox + x + 1, top + len - 1, INK_SOFT);
-    };
-    int legTop = y0 + 11;
-    int legLen = 17 - legTop + 1;
-    if (step == 0) {
-        leg(6, legTop, legLen, skinD);
-        leg(8, legTop, legLen, lk.skin);
-    } else {
-        int a = step > 0 ? 4 : 9, b = step > 0 ? 9 : 4;
-        leg(a, legTop, legLen - 1 + (lift ? 1 : 0), skinD);
-        leg(b, legTop, legLen, lk.skin);
-        c.Set(ox + 6, legTop, lk.skin);
-        c.Set(ox + 8, legTop, lk.skin);
+// Head and hair, side view facing right; rows from the top of the head.
+const char *const kHead[8] = {
+    "..HHHHH...",
+    ".HHHHHHH..",
+    "HHHHHHHHH.",
+    "HHHSSSSSS.",
+    "HHSSSSESSs",
+    "HSSSSSSSSS",
+    ".SSSSSSSS.",
+    "..sSSSSs..",
+};
+
+// Legs for the poses: 0 standing or passing, 1 and 2 the two strides.
+const char *const kLegs[3][4] = {
+    {".LL.RR.", ".LL.RR.", ".LL.RR.", ".FF.FFF"},
+    {".LL.RR.", "LL...RR", "LL...RR", "FF...FFF"},
+    {".RR.LL.", "RR...LL", "RR...LL", "FF...FFF"},
+};
+
+// One person, side view facing right, feet on row 17. `pose` picks the
+// legs, `lift` raises the body by a pixel (the bounce of a step), `arm`
+// swings the near arm back (-1), down (0) or forward (+1).
+void Person(Canvas &c, int ox, const Look &lk, int pose, int lift, int arm) {
+    Rgba skinD = Shade(lk.skin, 0.78f);
+    int top = 1 - lift;
+    // Legs (rows 14..17); the far leg is shaded.
+    // A lifted body draws the legs one row shorter, feet off the ground.
+    const int rows[2][4] = {{0, 1, 2, 3}, {0, 1, 3, -1}};
+    for (int k = 0; k < 4; k++) {
+        int r = rows[lift ? 1 : 0][k];
+        if (r < 0) continue;
+        for (int i = 0; kLegs[pose][r][i]; i++) {
+            char ch = kLegs[pose][r][i];
+            if (ch == '.') continue;
+            Rgba col = ch == 'L' ? skinD : ch == 'R' ? lk.skin : INK_SOFT;
+            c.Set(ox + 4 + i, 14 + k, col);
+        }
     }
-    // Body.
-    c.Fill(ox + 5, y0 + 7, 6, 4, lk.top);
-    c.Fill(ox + 5, y0 + 7, 6, 1, Shade(lk.top, 1.2f));
+    // Body: shirt or dress, then shorts or skirt.
+    int by = top + 8;
+    c.Fill(ox + 5, by, 6, 4, lk.top);
+    c.Fill(ox + 5, by, 6, 1, Shade(lk.top, 1.15f));
+    c.Fill(ox + 5, by + 3, 6, 1, Shade(lk.top, 0.85f));
     if (lk.skirt) {
-        c.Fill(ox + 4, y0 + 10, 8, 3, lk.bottom);
-        c.Fill(ox + 4, y0 + 12, 8, 1, Shade(lk.bottom, 0.8f));
+        c.Fill(ox + 4, by + 4, 8, 2 + lift, lk.bottom);
+        for (int x = 4; x < 12; x += 2) c.Set(ox + x, by + 5 + lift, Shade(lk.bottom, 0.8f));
     } else {
-        c.Fill(ox + 5, y0 + 10, 6, 2, lk.bottom);
+        c.Fill(ox + 5, by + 4, 6, 1 + lift, lk.bottom);
+        c.Set(ox + 7, by + 4, Shade(lk.bottom, 0.8f));
     }
-    // Arm swinging opposite to the legs.
-    int ax = step > 0 ? 5 : step < 0 ? 9 : 7;
-    c.Fill(ox + ax, y0 + 8, 2, 3, lk.skin);
+    // Far arm behind the body, near arm in front.
+    c.Fill(ox + 4, by + 1, 1, 3, skinD);
+    int ax = arm < 0 ? 6 : arm > 0 ? 10 : 8;
+    c.Fill(ox + ax, by + 1, 1, 3, lk.skin);
+    c.Set(ox + ax, by + 3, Shade(lk.skin, 1.1f));
     // Head.
-    c.Fill(ox + 5, y0 + 1, 6, 6, lk.skin);
-    c.Fill(ox + 4, y0 + 2, 1, 4, lk.skin);
-    c.Fill(ox + 11, y0 + 3, 1, 2, lk.skin);  // nose side
-    c.Fill(ox + 5, y0, 6, 2, lk.hair);
-    c.Fill(ox + 4, y0 + 1, 2, 3, lk.hair);
-    if (lk.longHair) c.Fill(ox + 4, y0 + 1, 2, 8, lk.hair);
-    c.Set(ox + 9, y0 + 3, INK);  // eye
-    c.Set(ox + 10, y0 + 5, Shade(lk.skin, 0.7f));
+    for (int r = 0; r < 8; r++)
+        for (int i = 0; kHead[r][i]; i++) {
+            char ch = kHead[r][i];
+            Rgba col = ch == 'H' ? lk.hair : ch == 'S' ? lk.skin : ch == 's' ? skinD : ch == 'E' ? INK : CLEAR;
+            if (col.a) c.Set(ox + 3 + i, top + r, col);
+        }
+    c.Set(ox + 5, top + 1, Mix(lk.hair, SKIN_D, 0.45f));  // warm shine on the hair
+    if (lk.longHair) c.Fill(ox + 3, top + 5, 2, 6, lk.hair);
     if (lk.flower) {
-        c.Set(ox + 6, y0, CLOTH_PINK);
-        c.Set(ox + 7, y0 - 1, CLOTH_PINK);
-        c.Set(ox + 7, y0, GOLD);
+        c.Set(ox + 6, top - 1 + 1, CLOTH_PINK);
+        c.Set(ox + 7, top + 1, CLOTH_PINK);
+        c.Set(ox + 6, top + 1, GOLD);
     }
 }
 
@@ -435,19 +460,21 @@ void StormCloud(Canvas &c, int ox) {
 Canvas MakeCells() {
     Canvas sheet(336, 32);
     Look player{SKIN, HAIR, CREAM, CLOTH_BLUE, false, false, false};
-    // Walk: 0 and 3 are the long contact poses, the others pass through.
-    const int steps[6] = {1, 0, 0, -1, 0, 0};
+    // Walk: 0 and 3 are the long stride poses, the others pass through with
+    // a small bounce; 5 is also the standing pose.
+    const int poses[6] = {1, 0, 0, 2, 0, 0};
     const int lifts[6] = {0, 1, 0, 0, 1, 0};
+    const int arms[6] = {-1, 0, 0, 1, 0, 0};
     for (int f = 0; f < 6; f++) {
-        Person(sheet, 16 * f, player, steps[f], lifts[f]);
+        Person(sheet, 16 * f, player, poses[f], lifts[f], arms[f]);
         OutlineFrame(sheet, 16 * f);
     }
     Spirit(sheet, 16 * 16);
     Look islander{SKIN_D, HAIR, Mix(LEAF, GRASS_L, 0.3f), SUNSET, false, true, false};
-    Person(sheet, 16 * 17, islander, 0, 0);
+    Person(sheet, 16 * 17, islander, 0, 0, 0);
     OutlineFrame(sheet, 16 * 17);
     Look love{SKIN, Shade(HAIR, 1.2f), CLOTH_PINK, Shade(CLOTH_PINK, 0.8f), true, true, true};
-    Person(sheet, 16 * 18, love, 0, 0);
+    Person(sheet, 16 * 18, love, 0, 0, 0);
     OutlineFrame(sheet, 16 * 18);
     Heart(sheet, 16 * 19);
     StormCloud(sheet, 16 * 20);

@@ -25,41 +25,46 @@ void NoiseFill(Canvas &t, Rgba dark, Rgba mid, Rgba light, uint32_t seed, float 
 
 void GrassTile(Canvas &t, int code) {
     using namespace pal;
-    Rgba d = GRASS_D, m = GRASS, l = GRASS_L;
-    if (code == 2) {
-        d = Shade(GRASS_D, 0.92f);
-        m = Mix(GRASS, GRASS_D, 0.35f);
-        l = GRASS;
-    } else if (code == 3) {
-        d = Shade(GRASS_D, 0.85f);
-        m = Mix(GRASS_D, GRASS, 0.45f);
-        l = Mix(GRASS, GRASS_L, 0.3f);
+    Rgba d = GRASS_D, m = GRASS, l = Mix(GRASS, GRASS_L, 0.6f);
+    if (code == 2) {  // a deeper, lusher green
+        d = Shade(GRASS_D, 0.88f);
+        m = Mix(GRASS, GRASS_D, 0.45f);
+        l = Mix(GRASS, GRASS_D, 0.1f);
+    } else if (code == 3) {  // berry meadow: darker, bluish green
+        d = Mix(Shade(GRASS_D, 0.8f), SEA_DEEP, 0.12f);
+        m = Mix(GRASS_D, GRASS, 0.35f);
+        l = Mix(GRASS, GRASS_D, 0.3f);
     }
-    NoiseFill(t, d, m, l, 100 + code);
+    // Soft two-tone ground: mostly the middle shade with gentle patches.
+    NoiseFill(t, d, m, l, 100 + code, 0.30f, 0.70f);
     Rng r(code * 31 + 5);
-    // Blades: little two-pixel tufts, light tip over a dark root.
-    for (int i = 0; i < 7; i++) {
-        int x = r.Range(0, 15), y = r.Range(0, 15);
-        SetWrap(t, x, y, code == 1 ? GRASS_XL : l);
-        SetWrap(t, x, y + 1, d);
+    // A few blades: a light tip over a shaded root, spread over the tile
+    // (one per quarter, jittered) so no clump repeats in a visible grid.
+    for (int q = 0; q < 4; q++) {
+        int x = (q % 2) * 8 + r.Range(0, 6), y = (q / 2) * 8 + r.Range(0, 6);
+        SetWrap(t, x, y, l);
+        SetWrap(t, x + 2, y, l);
         SetWrap(t, x + 1, y + 1, d);
     }
     if (code == 3) {
         // Berry meadow: tiny pink blossoms.
-        for (int i = 0; i < 4; i++) {
+        for (int i = 0; i < 3; i++) {
             int x = r.Range(0, 15), y = r.Range(0, 15);
-            SetWrap(t, x, y, BERRY);
-            SetWrap(t, x + 1, y, Shade(BERRY, 1.35f));
+            SetWrap(t, x, y, Mix(BERRY, CLOTH_PINK, 0.4f));
+            SetWrap(t, x, y + 1, Shade(BERRY, 0.7f));
         }
+    } else if (code == 1) {
+        int x = r.Range(0, 15), y = r.Range(0, 15);  // one yellow flower
+        SetWrap(t, x, y, GOLD);
     }
 }
 
 void SandTile(Canvas &t, uint32_t seed) {
     using namespace pal;
-    NoiseFill(t, SAND_D, SAND, SAND_L, seed, 0.30f, 0.66f);
+    NoiseFill(t, SAND_D, SAND, SAND_L, seed, 0.22f, 0.74f);
     Rng r(seed);
-    for (int i = 0; i < 5; i++) SetWrap(t, r.Range(0, 15), r.Range(0, 15), Shade(SAND_D, 0.92f));
-    for (int i = 0; i < 3; i++) SetWrap(t, r.Range(0, 15), r.Range(0, 15), CREAM);
+    for (int i = 0; i < 3; i++) SetWrap(t, r.Range(0, 15), r.Range(0, 15), Mix(SAND, SAND_D, 0.7f));
+    SetWrap(t, r.Range(0, 15), r.Range(0, 15), CREAM);
 }
 
 void EarthTile(Canvas &t, bool darker) {
@@ -77,16 +82,18 @@ void EarthTile(Canvas &t, bool darker) {
     }
 }
 
-// Cracked rock; the variant moves the cracks and pebbles.
-void RockTile(Canvas &t, Rgba d, Rgba m, Rgba l, uint32_t seed, int cracks) {
+// Cracked rock; the variant moves the cracks and pebbles. `sharp` sets how
+// deep the cracks are cut (cliffs 1, smoother quarry stone less).
+void RockTile(Canvas &t, Rgba d, Rgba m, Rgba l, uint32_t seed, int cracks, float sharp = 1.0f) {
     NoiseFill(t, d, m, l, seed, 0.36f, 0.62f);
     Rng r(seed * 7 + 1);
+    Rgba crack = Mix(m, Shade(d, 0.7f), sharp), edge = Mix(m, l, sharp);
     for (int k = 0; k < cracks; k++) {
         int x = r.Range(0, 15), y = r.Range(0, 15), len = r.Range(3, 6);
         int dx = r.Chance(0.5f) ? 1 : -1;
         for (int i = 0; i < len; i++) {
-            SetWrap(t, x, y, Shade(d, 0.7f));
-            SetWrap(t, x, y - 1, l);
+            SetWrap(t, x, y, crack);
+            SetWrap(t, x, y - 1, edge);
             x += dx;
             if (r.Chance(0.4f)) y += 1;
         }
@@ -116,8 +123,9 @@ void CliffTile(Canvas &t, int variant) {
 
 void PathTile(Canvas &t, int variant) {
     using namespace pal;
-    Rgba d = Mix(EARTH_L, SAND_D, 0.5f), m = Mix(SAND_D, EARTH_L, 0.25f), l = Mix(SAND, SAND_D, 0.3f);
-    NoiseFill(t, d, m, l, 1300 + variant, 0.38f, 0.64f);
+    // Packed, reddish trodden earth: warmer and greyer than the beach.
+    Rgba m = Mix(EARTH_L, Rgba(196, 150, 120), 0.5f), d = Shade(m, 0.86f), l = Shade(m, 1.12f);
+    NoiseFill(t, d, m, l, 1300 + variant, 0.32f, 0.70f);
     Rng r(130 + variant);
     for (int i = 0; i < 5; i++) {  // pebbles
         int x = r.Range(0, 15), y = r.Range(0, 15);
@@ -162,9 +170,9 @@ void MarkerGround(Canvas &t, int code) {
     GrassTile(t, 1);
     for (int y = 0; y < 16; y++)
         for (int x = 0; x < 16; x++) {
-            float dx = (x - 7.5f) / 6.0f, dy = (y - 9.0f) / 4.5f;
-            float d = dx * dx + dy * dy + Hash2(x, y, 1500 + code) * 0.35f;
-            if (d < 1.0f) t.Set(x, y, d < 0.55f ? Mix(EARTH_L, SAND_D, 0.4f) : Mix(GRASS_D, EARTH_L, 0.5f));
+            float dx = (x - 7.5f) / 5.0f, dy = (y - 12.5f) / 3.0f;
+            float d = dx * dx + dy * dy + Hash2(x, y, 1500 + code) * 0.4f;
+            if (d < 1.0f) t.Set(x, y, d < 0.6f ? Mix(GRASS_D, EARTH_L, 0.55f) : Mix(GRASS_D, EARTH_L, 0.3f));
         }
 }
 
@@ -192,7 +200,7 @@ Canvas MakeTile(int code) {
             Rgba d = code == 20 ? STONE_D : Mix(STONE_D, SEA_DEEP, 0.15f);
             Rgba m = code == 20 ? STONE : Mix(STONE, SEA_LIGHT, 0.12f);
             Rgba l = code == 20 ? STONE_L : Mix(STONE_L, SEA_LIGHT, 0.12f);
-            RockTile(t, d, m, l, 2000 + code, 2);
+            RockTile(t, d, m, l, 2000 + code, code == 20 ? 1 : 2, 0.5f);
             Rng r(code * 3);
             for (int i = 0; i < 2; i++) {  // a few ruby glints in the stone
                 int x = r.Range(0, 15), y = r.Range(0, 15);

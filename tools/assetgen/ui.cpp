@@ -441,22 +441,47 @@ void BigText(Canvas &c, int x, int y, const char *text, Rgba top, Rgba bottom, i
 
 }  // namespace
 
+// A rounded signboard behind the title letters, so they read over any
+// ground the title camera drifts across.
+void TitleBoard(Canvas &c, int x, int y, int w, int h) {
+    const int r = 6;
+    for (int j = 0; j < h; j++)
+        for (int i = 0; i < w; i++) {
+            int cx = i < r ? r - i : i >= w - r ? i - (w - r - 1) : 0;
+            int cy = j < r ? r - j : j >= h - r ? j - (h - r - 1) : 0;
+            float d = std::sqrt((float)(cx * cx + cy * cy));
+            if (d > r) continue;
+            bool rim = d > r - 1.5f || i < 2 || j < 2 || i >= w - 2 || j >= h - 2;
+            bool rim2 = !rim && (d > r - 3.0f || i < 4 || j < 4 || i >= w - 4 || j >= h - 4);
+            Rgba col = rim ? INK : rim2 ? (j < h / 2 ? GOLD : GOLD_D) : Mix(NIGHT, PURPLE_D, 0.25f + 0.5f * j / h);
+            c.Set(x + i, y + j, col);
+        }
+    // Rivets.
+    c.Set(x + 7, y + 7, GOLD);
+    c.Set(x + w - 8, y + 7, GOLD);
+    c.Set(x + 7, y + h - 8, GOLD);
+    c.Set(x + w - 8, y + h - 8, GOLD);
+}
+
 Canvas MakeTitle(int half) {
     Canvas c(300, 100);
     if (half == 0) {
-        // The moai, doubled, standing at the left.
+        TitleBoard(c, 88, 22, 212, 58);
+        BigText(c, 110, 33, "VX-417", GOLD, SUNSET, 5);
+        // The moai, tripled, standing at the left in front of the board.
         Canvas m = MakeMoai(0).Scaled(3);
         c.Draw(m.Crop(0, 0, 96, 96), 0, 2);
-        BigText(c, 108, 32, "VX-417", GOLD, SUNSET, 5);
     } else {
-        BigText(c, 10, 36, "PEBBLEHEART", CREAM, CLOTH_PINK, 4);
-        // A small heart over the right end.
+        TitleBoard(c, 0, 22, 300, 58);
+        BigText(c, 16, 37, "PEBBLEHEART", CREAM, CLOTH_PINK, 4);
+        // A small heart hanging off the board's corner.
         Canvas h(300, 100);
-        h.Disc(284, 24, 4, RUBY);
-        h.Disc(292, 24, 4, RUBY);
-        for (int y = 24; y <= 33; y++)
-            for (int x = 280 + (y - 24); x <= 296 - (y - 24); x++) h.Set(x, y, RUBY);
-        h.Set(283, 22, RUBY_L);
+        h.Disc(284, 18, 4, RUBY);
+        h.Disc(292, 18, 4, RUBY);
+        for (int y = 18; y <= 27; y++)
+            for (int x = 280 + (y - 18); x <= 296 - (y - 18); x++) h.Set(x, y, RUBY);
+        h.Set(283, 16, RUBY_L);
+        h.Set(282, 17, RUBY_L);
         h.Outline(INK, true);
         c.Draw(h, 0, 0);
     }
