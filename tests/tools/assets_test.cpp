@@ -259,8 +259,7 @@ TEST(AssetFiles, FramePicturesKeepTheirInteriorsClear) {
         {"ui_border.png", 20, 20, 220, 100, 0},   // the play view
         {"ui_border.png", 264, 114, 32, 32, 0},   // the minimap, window (1056, 456)
         {"ui_stats.png", 167, 10, 128, 128, 0},   // the 128 x 128 map at window (668, 40)
-        {"ui_craft.png", 102, 18, 92, 92, 0},     // the preview, window (400, 65)
-        {"ui_craft.png", 8, 20, 86, 100, 160},    // the style list
+        {"ui_craft.png", 7, 14, 286, 122, 0},     // list, preview, costs and every screen text
         {"ui_stats.png", 8, 8, 140, 120, 160},    // the resource lines
         {"ui_border.png", 266, 6, 28, 104, 200},  // the resource counts
     };
@@ -313,14 +312,17 @@ TEST(AssetFonts, LoadThroughThePlatformLayer) {
         const char *file;
         int baseSize, maxWidth;
     };
+    // The deco space is wider than the letters (16): the status screen's
+    // icons sit in the gap of "000   GRANITE".
     const Want table[] = {{"16x_deco.png", 16, 12}, {"3x_square.png", 7, 5}, {"16x_bubble.png", 16, 99}};
     for (const Want &w : table) {
         Font f = LoadFont((kRoot + "/gfx/" + w.file).c_str());
         EXPECT_EQ(f.baseSize, w.baseSize) << w.file;
         ASSERT_EQ(f.charsCount, 95) << w.file;
         for (int i = 0; i < f.charsCount; i++) {
+            int limit = (i == 0 && w.baseSize == 16) ? 16 : w.maxWidth;
             EXPECT_GT(f.recs[i].width, 0) << w.file << " glyph " << (char)(32 + i);
-            EXPECT_LE(f.recs[i].width, w.maxWidth) << w.file << " glyph " << (char)(32 + i);
+            EXPECT_LE(f.recs[i].width, limit) << w.file << " glyph " << (char)(32 + i);
             EXPECT_EQ(f.recs[i].height, w.baseSize) << w.file << " glyph " << (char)(32 + i);
         }
         UnloadFont(f);
@@ -342,6 +344,10 @@ TEST(AssetFonts, TextFitsTheLayouts) {
     EXPECT_LE(24 + title.x, 1200);
     Vector2 digits = MeasureTextEx(square, "888", 28, 4);
     EXPECT_LE(digits.x, 68);
+    // On the status screen the name after "%03d   " starts right of the
+    // icon drawn at x 150..214 (its ink ends two texels before its edge).
+    Vector2 lead = MeasureTextEx(deco, "000   ", 32, 1);
+    EXPECT_GE(32 + lead.x + 1, 214 - 8);
     // Style names fit the 360-px highlight bar.
     Vector2 style = MeasureTextEx(deco, "HIGH GLOSS", 32, 1);
     EXPECT_LE(32 + style.x, 26 + 360);

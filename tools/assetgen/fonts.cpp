@@ -227,7 +227,9 @@ SmallGlyph SmallGlyphFor(char c) {
 Canvas MakeFontSquare() {
     std::vector<Canvas> boxes;
     for (int i = 0; i < 95; i++) {
-        Bits b = Squared(Parse(kGlyphs[i]));
+        // The HUD counts in this face: a plain, unslashed zero reads better
+        // once the corners are squared.
+        Bits b = Squared(Parse(i == '0' - 32 ? ".###.|#...#|#...#|#...#|#...#|#...#|.###." : kGlyphs[i]));
         Canvas box(b.w, 7, CLEAR);
         for (int y = 0; y < 7; y++)
             for (int x = 0; x < b.w; x++)
@@ -244,9 +246,10 @@ Canvas MakeFontDeco() {
     for (int i = 0; i < 95; i++) {
         Bits b = DoubledRound(Parse(kGlyphs[i]));
         // Ink in rows 1..14, the drop shadow one pixel down and right, and a
-        // spare column of breathing room. The space is as wide as the widest
-        // letter, so numbers and names set three spaces apart stay apart.
-        int w = i == 0 ? 12 : b.w + 2;
+        // spare column of breathing room. The space is wider than a letter:
+        // the status screen sets "000   GRANITE" with the resource icon in
+        // the gap, and three 16-px spaces keep the name clear of the icon.
+        int w = i == 0 ? 16 : b.w + 2;
         Canvas box(w, 16, CLEAR);
         if (i != 0) {
             for (int y = 0; y < b.h; y++)

@@ -40,11 +40,12 @@ void GrassTile(Canvas &t, int code) {
     Rng r(code * 31 + 5);
     // A few blades: a light tip over a shaded root, spread over the tile
     // (one per quarter, jittered) so no clump repeats in a visible grid.
-    for (int q = 0; q < 4; q++) {
-        int x = (q % 2) * 8 + r.Range(0, 6), y = (q / 2) * 8 + r.Range(0, 6);
-        SetWrap(t, x, y, l);
-        SetWrap(t, x + 2, y, l);
-        SetWrap(t, x + 1, y + 1, d);
+    Rgba tip = Mix(m, l, 0.7f), root = Mix(m, d, 0.7f);
+    for (int q = 0; q < 3; q++) {
+        int x = r.Range(0, 15), y = (q * 16) / 3 + r.Range(0, 3);
+        SetWrap(t, x, y, tip);
+        SetWrap(t, x + 2, y, tip);
+        SetWrap(t, x + 1, y + 1, root);
     }
     if (code == 3) {
         // Berry meadow: tiny pink blossoms.
@@ -53,9 +54,6 @@ void GrassTile(Canvas &t, int code) {
             SetWrap(t, x, y, Mix(BERRY, CLOTH_PINK, 0.4f));
             SetWrap(t, x, y + 1, Shade(BERRY, 0.7f));
         }
-    } else if (code == 1) {
-        int x = r.Range(0, 15), y = r.Range(0, 15);  // one yellow flower
-        SetWrap(t, x, y, GOLD);
     }
 }
 

@@ -199,34 +199,32 @@ Canvas MakeUiStats() {
 }
 
 Canvas MakeUiCraft() {
+    // Shared by the crafting panel, the instructions and the end screen,
+    // whose texts run across the whole window: only the border is drawn,
+    // doubled with an inner cane, with flowers at the corners and the
+    // middle of the long sides.
     Canvas c(300, 150);
     BambooFrame(c, 0, 0, 300, 150);
-    // Heading band along the top.
-    Plate(c, 5, 4, 290, 12, 110);
-    for (int x = 6; x < 294; x++) c.Set(x, 16, WithAlpha(BAMBOO_L, 160));
-    // Column guides: dotted, so long lines of text may cross them.
-    for (int y = 20; y < 140; y += 3) {
-        c.Set(98, y, WithAlpha(BAMBOO, 130));
-        c.Set(215, y, WithAlpha(BAMBOO, 130));
+    for (int x = 5; x < 295; x++) {
+        c.Set(x, 5, WithAlpha(BAMBOO_D, 200));
+        c.Set(x, 144, WithAlpha(BAMBOO_D, 200));
     }
-    // Corner brackets of the preview box (window 400, 65, 384 x 384).
-    auto bracket = [&](int x, int y, int sx, int sy) {
-        for (int i = 0; i < 8; i++) {
-            c.Set(x + sx * i, y, BAMBOO_L);
-            c.Set(x, y + sy * i, BAMBOO_L);
-            c.Set(x + sx * i, y + sy, BAMBOO_D);
-            c.Set(x + sx, y + sy * i, BAMBOO_D);
-        }
-    };
-    bracket(99, 15, 1, 1);
-    bracket(197, 15, -1, 1);
-    bracket(99, 113, 1, -1);
-    bracket(197, 113, -1, -1);
-    // Ornaments in the corners of the border.
+    for (int y = 5; y < 145; y++) {
+        c.Set(5, y, WithAlpha(BAMBOO_D, 200));
+        c.Set(294, y, WithAlpha(BAMBOO_D, 200));
+    }
     Flower(c, 12, 140, CLOTH_RED);
     Leaf(c, 16, 142, 1);
     Flower(c, 288, 140, CLOTH_PINK);
     Leaf(c, 284, 142, -1);
+    Flower(c, 12, 9, CLOTH_PINK);
+    Leaf(c, 16, 11, 1);
+    Flower(c, 288, 9, CLOTH_RED);
+    Leaf(c, 284, 11, -1);
+    Flower(c, 150, 3, GOLD);
+    Leaf(c, 145, 4, -1);
+    Leaf(c, 155, 4, 1);
+    Flower(c, 150, 146, GOLD);
     return c;
 }
 
