@@ -3,8 +3,10 @@
 # window (Xvfb, SDL's x11 video driver, no sound card), from the repository
 # root, with key presses sent by xdotool, each held over several frames.
 #
-#   title -Z-> instructions -Z-> play -R-> +10 of everything -X-> status
-#   -X-> play, walk with the arrows -G-> end screen -Z-> title -Escape-> exit
+#   title -Z-> instructions -Z-> play -R x6-> 60 of everything -X-> status
+#   -X-> play; walk into the player's house -> crafting screen -Z-> confirm
+#   -Up/Down-> "accept reject " -X-> play; walk west to the sea (harvesting
+#   what lies in the way) -G-> end screen -Z-> title -Escape-> exit
 #
 # Checks: the process exits with status 0 on Escape; standard output holds
 # the diagnostic lines the walk causes and nothing that signals a fault; the
@@ -196,20 +198,37 @@ press z 2         # title: press and release, then the 41-frame title fade
 shot instructions
 press z 2         # instructions: press and release, then the 25-frame pause
 shot hud0
-press r 1         # ten more of every resource
+# R six times: 60 of every resource, enough for the first style, CLASSIC.
+for _ in 1 2 3 4 5 6; do press r 0.4; done
 shot hud
 press x 1.5       # open the status screen
 shot status
 press x 1.5       # close it again
 
-# Walk. The spawn cell (10,10) lies on a footpath, where no resource is ever
-# scattered; every bump into a resource or a person prints an "event = "
-# line, and each harvest holds the player for 40 frames.
-hold Right 2.5
-hold Down 2.5
-hold Left 2.5
-hold Up 2.5
-sleep 1
+# Walk to the player's house: from the spawn cell (10,10) two steps right
+# and one up along the footpath (no resource is ever scattered on a
+# footpath), then bump into the house at (12,8), which opens the crafting
+# screen. Each tap is shorter than the 16 frames of a step: one step a tap.
+tap() {
+    press "$1" 0.6
+}
+tap Right
+tap Right
+tap Up
+tap Up            # the bump: the crafting screen opens
+sleep 0.5
+shot crafting
+press z 1         # CLASSIC is affordable: the confirmation appears
+shot confirm
+press Up 0.6      # highlight CRAFT MOAI: prints "accept "
+press Down 0.6    # back to CANCEL: prints "reject "
+press x 1         # leave the crafting screen without crafting
+# Back down to the path and then west as far as the sea: the last land cell
+# is (6,10). The grass and sand on the way may hold resources; each one is
+# harvested (an "event = ..., harvesting ..." line) and then walked over.
+tap Down
+hold Left 6
+sleep 0.5
 shot walked
 
 press g 1.5       # end the game with fixed totals
@@ -242,9 +261,21 @@ echo "ok   the game exited with status 0 after Escape"
 # --- standard output ------------------------------------------------------------
 ! grep -q 'Resource gen OOB' "$STDOUT" || fail "the resource scatter reported an error"
 
-if [ -n "$(grep -a '^event = ' "$STDOUT")" ]; then
-    echo "ok   the walk printed $(grep -ac '^event = ' "$STDOUT") \"event = \" line(s)"
+# The crafting visit: the highlight moved to CRAFT MOAI and back.
+grep -aq 'accept reject ' "$STDOUT" || fail "standard output lacks 'accept reject ' from the crafting confirmation"
+echo "ok   the crafting confirmation printed 'accept reject '"
+# Every bump on the walk west was a harvest of a resource in row 10 between
+# the house path and the sea: cells (6..9, 10), indices 2566..2569.
+EVENTS=$(grep -a '^event = ' "$STDOUT")
+if [ -n "$EVENTS" ]; then
+    BAD=$(echo "$EVENTS" | grep -Ev '^event = -256[6-9], harvesting [1-8]$')
+    [ -z "$BAD" ] || fail "unexpected interaction lines on the walk: $BAD"
+    echo "ok   the walk west harvested $(echo "$EVENTS" | wc -l) resource(s) in row 10"
+else
+    echo "ok   the walk west met no resource (none lay in row 10 this game)"
 fi
+# The conversation lines need a speaker; none was bumped.
+! grep -aq '^TEXTBOX' "$STDOUT" || fail "a text box opened although nobody was spoken to"
 
 # --- screenshots ------------------------------------------------------------------
 "$CHECK" "$OUT" || fail "the screenshots do not show the screens the keys lead to"

@@ -166,9 +166,11 @@ int main(int argc, char **argv) {
     IMG_Init(IMG_INIT_PNG);
 
     // The screens of one game, in the order the play-through shows them.
-    // hud0 is play before R, hud after R, walked after the arrow keys, title2
-    // the title of the second game.
-    const char *names[] = {"title", "instructions", "hud0", "hud", "status", "walked", "end", "title2"};
+    // hud0 is play before R, hud after R, crafting the style list at the
+    // player's house, confirm its confirmation step, walked play after the
+    // walk west, title2 the title of the second game.
+    const char *names[] = {"title", "instructions", "hud0",   "hud", "status", "crafting",
+                           "confirm", "walked",     "end",    "title2"};
     std::map<std::string, Shot> shots;
     for (const char *name : names) {
         Shot s = LoadShot(folder, name);
@@ -202,13 +204,14 @@ int main(int argc, char **argv) {
     // different there. A pair differs when the mean channel difference over
     // the region is at least kMinDifference; the scrolling sea and panel
     // patterns alone stay well below it.
-    const double kMinDifference = 6.0;
+    constexpr double kMinDifference = 6.0;
     struct Owned {
         const char *screen;
         Region region;
         std::vector<const char *> others;
+        double minDifference = kMinDifference;
     };
-    const std::vector<const char *> all = {"title", "instructions", "hud", "status", "end"};
+    const std::vector<const char *> all = {"title", "instructions", "hud", "status", "crafting", "end"};
     const std::vector<Owned> owned = {
         {"title", {"top band", 0, 0, 1200, 70}, all},
         {"title", {"bottom band", 0, 530, 1200, 70}, all},
@@ -219,8 +222,16 @@ int main(int argc, char **argv) {
         {"status", {"resource list", 32, 30, 300, 470}, all},
         {"end", {"verdict", 300, 40, 600, 70}, all},
         {"end", {"totals", 160, 215, 760, 100}, all},
-        // R raised every count from 000 to 010: the digits changed.
-        {"hud", {"resource counts after R", 1064, 24, 112, 420}, {"hud0"}},
+        {"crafting", {"style preview", 400, 65, 384, 384}, all},
+        {"crafting", {"have and cost column", 872, 20, 300, 540}, all},
+        {"crafting", {"style list", 26, 20, 360, 540}, all},
+        // Z on an affordable style brought up CRAFT MOAI / CANCEL.
+        {"confirm", {"confirmation items", 400, 460, 368, 120}, {"crafting"}},
+        // R raised every count from 000 to 060: the digits changed (the
+        // rest of the HUD frame stays the same, checked below).
+        {"hud", {"resource counts after R", 1068, 24, 68, 410}, {"hud0"}, 3.0},
+        // The walk west moved the view with the player.
+        {"walked", {"world view", 40, 40, 960, 440}, {"hud"}},
         // The second game begins with a title again.
         {"title2", {"top band", 0, 0, 1200, 70}, {"instructions", "hud", "status", "end"}},
     };
@@ -231,8 +242,19 @@ int main(int argc, char **argv) {
             char what[200];
             std::snprintf(what, sizeof what, "%s: %s (%d,%d %dx%d) differs from %s (mean difference %.1f)", o.screen,
                           o.region.name, o.region.x, o.region.y, o.region.w, o.region.h, other, d);
-            Report(d >= kMinDifference, what);
+            Report(d >= o.minDifference, what);
         }
+    }
+
+    // Regions that must stay the same between two shots of one screen: the
+    // HUD's orbs before and after R, so the count check above measures the
+    // digits and not noise.
+    {
+        const Region orbs = {"orbs", 1140, 24, 28, 410};
+        const double d = MeanDifference(shots["hud"], shots["hud0"], orbs);
+        char what[160];
+        std::snprintf(what, sizeof what, "hud: %s unchanged by R (mean difference %.1f)", orbs.name, d);
+        Report(d < 1.0, what);
     }
 
     if (failures) {
