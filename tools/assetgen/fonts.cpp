@@ -227,9 +227,9 @@ SmallGlyph SmallGlyphFor(char c) {
 Canvas MakeFontSquare() {
     std::vector<Canvas> boxes;
     for (int i = 0; i < 95; i++) {
-        // The HUD counts in this face: a plain, unslashed zero reads better
-        // once the corners are squared.
-        Bits b = Squared(Parse(i == '0' - 32 ? ".###.|#...#|#...#|#...#|#...#|#...#|.###." : kGlyphs[i]));
+        // The HUD counts in this face: its zero is a squared ring with a
+        // centre dot, so it never reads as a letter O or an empty box.
+        Bits b = Squared(Parse(i == '0' - 32 ? ".###.|#...#|#...#|#.#.#|#...#|#...#|.###." : kGlyphs[i]));
         Canvas box(b.w, 7, CLEAR);
         for (int y = 0; y < 7; y++)
             for (int x = 0; x < b.w; x++)

@@ -487,9 +487,9 @@ Canvas MakeShadow() {
     Canvas c(16, 16);
     for (int y = 0; y < 16; y++)
         for (int x = 0; x < 16; x++) {
-            float dx = (x + 0.5f - 10.0f) / 5.0f, dy = (y + 0.5f - 14.5f) / 1.8f;
+            float dx = (x + 0.5f - 10.0f) / 5.5f, dy = (y + 0.5f - 14.0f) / 2.2f;
             float d = dx * dx + dy * dy;
-            if (d < 1.0f) c.Set(x, y, Rgba(20, 16, 30, d < 0.5f ? 110 : 70));
+            if (d < 1.0f) c.Set(x, y, Rgba(20, 16, 30, d < 0.45f ? 120 : 75));
         }
     return c;
 }
