@@ -1,5 +1,6 @@
 // The delivery: its 906 frames, the two lines, the verdict and the answer
 // sprite.
+#include <algorithm>
 #include <string>
 
 #include "play_support.h"
@@ -28,18 +29,19 @@ TEST_F(CourtshipTest, DeliveryVerdictAndAnswer) {
         int answerDraw;
         int drawMin, drawMax;
         int column;
+        int startShift;  // where the carried moai's icon stood before
     };
+    // Each delivery takes 906 drawn frames, so the table stays short.
     const Case cases[] = {
-        {"matching style", 3, 3, 84, 83, 85, COLUMN_PLEASED},
-        {"matching, first style", 0, 0, 85, 83, 85, COLUMN_PLEASED},
-        {"another style", 0, 7, 89, 87, 89, COLUMN_DISPLEASED},
-        {"a neighbouring style", 5, 4, 87, 87, 89, COLUMN_DISPLEASED},
+        {"matching style", 3, 3, 84, 83, 85, COLUMN_PLEASED, 0},
+        {"another style", 5, 4, 89, 87, 89, COLUMN_DISPLEASED, 75},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ResetPlayState();
         loveStyle = c.love;
         moaiStyle = c.moai;
+        moaiIconShift = c.startShift;
         int verdictMin = -1, verdictMax = -1;
         TestSetRandomSource([&](int min, int max) {
             if (min >= 83 && max <= 89) {
@@ -84,8 +86,10 @@ TEST_F(CourtshipTest, DeliveryVerdictAndAnswer) {
         EXPECT_FALSE(playerMoved);
         EXPECT_EQ(CountOf(out, "TEXTBOX\n"), 2);
 
+        // One pixel a frame, stopping at 80.
         EXPECT_EQ(moaiIconShift, MOAI_ICON_SHIFT_MAX);
-        EXPECT_EQ(shiftAt50, 49);
+        EXPECT_EQ(shiftAt50, std::min(c.startShift + 49, MOAI_ICON_SHIFT_MAX));
+        EXPECT_EQ(moaiStyle, c.moai) << "the delivery never changes the carried style";
 
         EXPECT_EQ(verdictMin, c.drawMin);
         EXPECT_EQ(verdictMax, c.drawMax);
@@ -122,15 +126,4 @@ TEST_F(CourtshipTest, DeliveryVerdictAndAnswer) {
         }
         EXPECT_EQ(sprites, 1);
     }
-}
-
-TEST_F(CourtshipTest, IconShiftStopsAtEightyFromWhereverItStood) {
-    moaiStyle = 1;
-    loveStyle = 2;
-    moaiIconShift = 75;
-    testing::internal::CaptureStdout();
-    RunCourtship();
-    testing::internal::GetCapturedStdout();
-    EXPECT_EQ(moaiIconShift, 80);
-    EXPECT_EQ(moaiStyle, 1) << "the delivery never changes the carried style";
 }

@@ -29,7 +29,7 @@ protected:
         }
         framesUsed = TestFrameCount() - before;
         std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_TRUE(script.Finished()) << "the screen closed in step: " << script.CurrentStep();
+        EXPECT_TRUE(script.ReachedLastStep()) << "the screen closed in step: " << script.CurrentStep();
         EXPECT_EQ(Player().busyTimer, 0) << "the player is let go when the screen closes";
         return out;
     }

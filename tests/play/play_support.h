@@ -70,6 +70,9 @@ public:
     // the hook, which ends the test instead of hanging it in a modal loop.
     void Start(long maxFrames = 20000);
     bool Finished() const { return current_ >= steps_.size(); }
+    // The script got at least as far as its last step (a screen that closes
+    // on a key press never sees that press's release).
+    bool ReachedLastStep() const { return current_ + 1 >= steps_.size(); }
     const char *CurrentStep() const;
     ~KeyScript();
 

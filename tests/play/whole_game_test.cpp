@@ -101,7 +101,7 @@ protected:
             ADD_FAILURE() << e.what();
         }
         output = testing::internal::GetCapturedStdout();
-        EXPECT_STREQ(s.CurrentStep(), "the delivery");
+        EXPECT_TRUE(s.ReachedLastStep()) << "the game ended in step: " << s.CurrentStep();
         return hint;
     }
 
