@@ -125,10 +125,10 @@ void PathTile(Canvas &t, int variant) {
     Rgba m = Mix(EARTH_L, Rgba(196, 150, 120), 0.5f), d = Shade(m, 0.86f), l = Shade(m, 1.12f);
     NoiseFill(t, d, m, l, 1300 + variant, 0.32f, 0.70f);
     Rng r(130 + variant);
-    for (int i = 0; i < 5; i++) {  // pebbles
+    for (int i = 0; i < 3; i++) {  // a few half-buried pebbles
         int x = r.Range(0, 15), y = r.Range(0, 15);
-        SetWrap(t, x, y, STONE_L);
-        SetWrap(t, x, y + 1, Shade(d, 0.8f));
+        SetWrap(t, x, y, Mix(m, STONE_L, 0.6f));
+        SetWrap(t, x, y + 1, Shade(d, 0.9f));
     }
 }
 
@@ -228,7 +228,7 @@ float Depth(float t, int variant, int side) {
     static const float amp[5] = {3.0f, 2.2f, 3.6f, 1.6f, 2.8f};
     float a = amp[variant] + (side % 2) * 0.4f;
     float s = std::sin(3.14159265f * (t + 0.5f) / 16.0f);
-    float wob = std::sin((t + variant * 3.7f + side * 1.3f) * 1.1f) * 0.6f * s;
+    float wob = std::sin((t + variant * 3.7f + side * 1.3f) * 0.9f) * 0.45f * s;
     return 2.0f + a * s * s + wob;
 }
 
@@ -272,8 +272,9 @@ Canvas Piece(const Canvas &tile, bool up, bool left, bool right, bool down, int 
     for (int y = 0; y < 16; y++)
         for (int x = 0; x < 16; x++) {
             float c = all ? 1.0f : Coverage(x, y, up, left, right, down, variant);
-            // Dither the soft edge a little so it does not read as a blur.
-            if (c > 0 && c < 1) c = Hash2(x, y, 77 + variant) < c ? std::min(1.0f, c + 0.35f) : c * 0.5f;
+            // The soft edge: partly covered pixels keep a firm middle alpha,
+            // so the rim reads as one clean, slightly see-through pixel row.
+            if (c > 0 && c < 1) c = c > 0.5f ? 0.8f : 0.4f;
             int a = (int)std::lround(c * 255);
             if (a <= 8) continue;
             Rgba t = tile.Get(x, y);

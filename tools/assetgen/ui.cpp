@@ -213,14 +213,15 @@ Canvas MakeUiCraft() {
         c.Set(5, y, WithAlpha(BAMBOO_D, 200));
         c.Set(294, y, WithAlpha(BAMBOO_D, 200));
     }
-    Flower(c, 12, 140, CLOTH_RED);
-    Leaf(c, 16, 142, 1);
-    Flower(c, 288, 140, CLOTH_PINK);
-    Leaf(c, 284, 142, -1);
-    Flower(c, 12, 9, CLOTH_PINK);
-    Leaf(c, 16, 11, 1);
-    Flower(c, 288, 9, CLOTH_RED);
-    Leaf(c, 284, 11, -1);
+    // Ornaments sit on the canes themselves, clear of the texts near them.
+    Flower(c, 14, 146, CLOTH_RED);
+    Leaf(c, 18, 147, 1);
+    Flower(c, 286, 146, CLOTH_PINK);
+    Leaf(c, 282, 147, -1);
+    Flower(c, 14, 3, CLOTH_PINK);
+    Leaf(c, 18, 4, 1);
+    Flower(c, 286, 3, CLOTH_RED);
+    Leaf(c, 282, 4, -1);
     Flower(c, 150, 3, GOLD);
     Leaf(c, 145, 4, -1);
     Leaf(c, 155, 4, 1);
