@@ -369,7 +369,7 @@ Grid BuildIsland() {
 
 
     // Houses and ancestors.
-    const int home[2] = {12, 8}, love[2] = {226, 222};
+    const int home[2] = {12, 8}, love[2] = {206, 204};
     g.at(home[0], home[1]) = HOME;
     if (!PlaceNear(g, dist, love[0], love[1], LOVE)) std::fprintf(stderr, "assetgen: no room for the love's house\n");
     const int ancestors[8][2] = {{40, 30}, {128, 28}, {215, 40}, {30, 140}, {112, 120},

@@ -240,11 +240,11 @@ int ContactSheets(const std::string &path) {
         WritePng(stem + "-ui.png", sheet);
     }
     {
-        Canvas a = IslandPreview(island, 0, 0, 48, 32);
-        Canvas b = IslandPreview(island, 40, 90, 48, 32);
-        Canvas sheet(a.w * 2, a.h * 2 + b.h * 2);
-        sheet.Paste(a.Scaled(2), 0, 0);
-        sheet.Paste(b.Scaled(2), 0, a.h * 2);
+        // The start, the ruby quarry, the crystal field with a tar pit, and
+        // the love's corner.
+        const int regions[4][2] = {{0, 0}, {40, 90}, {100, 50}, {200, 200}};
+        Canvas sheet(48 * 16, 32 * 16 * 4);
+        for (int i = 0; i < 4; i++) sheet.Paste(IslandPreview(island, regions[i][0], regions[i][1], 48, 32), 0, 32 * 16 * i);
         WritePng(stem + "-island.png", sheet);
     }
     return 0;

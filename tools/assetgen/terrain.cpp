@@ -150,14 +150,17 @@ void TarTile(Canvas &t, int variant) {
 
 void CrystalTile(Canvas &t) {
     using namespace pal;
-    Rgba d = Mix(GRASS_D, CRYSTAL_D, 0.35f), m = Mix(GRASS, CRYSTAL_D, 0.3f), l = Mix(GRASS_L, CRYSTAL, 0.3f);
-    NoiseFill(t, d, m, l, 2626, 0.40f, 0.64f);
+    // Mossy green ground, a touch cooler than the meadows, studded with
+    // bright crystal shards.
+    Rgba d = Mix(GRASS_D, CRYSTAL_D, 0.22f), m = Mix(GRASS, CRYSTAL_D, 0.18f), l = Mix(GRASS_L, CRYSTAL, 0.2f);
+    NoiseFill(t, d, m, l, 2626, 0.36f, 0.66f);
     Rng r(2626);
-    for (int i = 0; i < 4; i++) {  // small shards poking out of the moss
-        int x = r.Range(0, 15), y = r.Range(0, 15);
+    for (int i = 0; i < 3; i++) {
+        int x = (i * 5 + r.Range(0, 4)) % 16, y = r.Range(0, 13);
         SetWrap(t, x, y, CRYSTAL_L);
         SetWrap(t, x, y + 1, CRYSTAL);
         SetWrap(t, x + 1, y + 1, CRYSTAL_D);
+        SetWrap(t, x, y + 2, Shade(d, 0.8f));
     }
 }
 
