@@ -242,7 +242,7 @@ int ContactSheets(const std::string &path) {
     {
         // The start, the ruby quarry, the crystal field with a tar pit, and
         // the love's corner.
-        const int regions[4][2] = {{0, 0}, {40, 90}, {100, 50}, {200, 200}};
+        const int regions[4][2] = {{0, 0}, {40, 90}, {100, 50}, {176, 40}};
         Canvas sheet(48 * 16, 32 * 16 * 4);
         for (int i = 0; i < 4; i++) sheet.Paste(IslandPreview(island, regions[i][0], regions[i][1], 48, 32), 0, 32 * 16 * i);
         WritePng(stem + "-island.png", sheet);

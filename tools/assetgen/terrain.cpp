@@ -134,18 +134,22 @@ void PathTile(Canvas &t, int variant) {
 
 void TarTile(Canvas &t, int variant) {
     using namespace pal;
-    NoiseFill(t, TAR_D, TAR, Mix(TAR, TAR_L, 0.35f), 2200 + variant, 0.40f, 0.70f);
+    NoiseFill(t, TAR_D, TAR, Mix(TAR, TAR_L, 0.3f), 2200 + variant, 0.36f, 0.70f);
     Rng r(220 + variant);
-    // Glossy bubbles: a ring with a bright speck.
-    int bubbles = 1 + variant % 2;
+    // A glossy streak of reflected sky.
+    int sx = r.Range(0, 15), sy = r.Range(2, 13);
+    for (int i = 0; i < 4; i++) SetWrap(t, sx + i, sy - (i == 1 || i == 2 ? 1 : 0), Mix(TAR, TAR_L, 0.75f));
+    SetWrap(t, sx + 1, sy - 1, TAR_L);
+    // Bubbles: a dark ring with a bright speck; more of them in some variants.
+    int bubbles = 1 + variant % 3;
     for (int b = 0; b < bubbles; b++) {
-        int x = r.Range(2, 12), y = r.Range(2, 12);
+        int x = r.Range(0, 15), y = r.Range(0, 15);
         SetWrap(t, x, y, TAR_L);
-        SetWrap(t, x + 1, y, TAR);
-        SetWrap(t, x, y + 1, TAR);
+        SetWrap(t, x + 1, y, Mix(TAR, TAR_L, 0.5f));
+        SetWrap(t, x, y + 1, TAR_D);
         SetWrap(t, x + 1, y + 1, TAR_D);
+        SetWrap(t, x - 1, y, TAR_D);
     }
-    for (int i = 0; i < 3; i++) SetWrap(t, r.Range(0, 15), r.Range(0, 15), Mix(TAR, TAR_L, 0.6f));
 }
 
 void CrystalTile(Canvas &t) {
