@@ -95,6 +95,22 @@ TEST(AssetGenerator, ReproducesTheCommittedFilesByteForByte) {
     }
 }
 
+TEST(AssetGenerator, WritesTheReviewSheets) {
+    fs::path dir = fs::path(PEBBLE_BINARY_DIR) / "assetgen_sheets";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::string cmd = std::string("\"") + PEBBLE_ASSETGEN + "\" --contact-sheet \"" + (dir / "sheet.png").string() + "\"";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    for (const char *f : {"sheet.png", "sheet-ui.png", "sheet-island.png"}) {
+        Image img = LoadImage((dir / f).string().c_str());
+        EXPECT_GT(img.width, 600) << f;
+        EXPECT_GT(img.height, 500) << f;
+        UnloadImage(img);
+    }
+    // Review sheets never land in the game's folders.
+    EXPECT_FALSE(fs::exists(dir / "gfx"));
+}
+
 TEST(AssetGenerator, RefusesUsageWithoutAnOutputRoot) {
     std::string cmd = std::string("\"") + PEBBLE_ASSETGEN + "\" > /dev/null 2>&1";
     EXPECT_NE(std::system(cmd.c_str()), 0);

@@ -107,9 +107,9 @@ Canvas IslandPreview(const Canvas &island, int x0, int y0, int w, int h) {
     Canvas wave1 = MakeWave(1), wave2 = MakeWave(2);
     for (int y = 0; y < out.h; y++)
         for (int x = 0; x < out.w; x++) {
-            // Waves at half size relative to the 4x world: 64-px pattern at 2x
-            // over a 64-px cell means 8 texels per 16-px cell here.
-            Rgba a = wave1.GetWrap(x * 2 / 4 * 1, y / 2), b = wave2.GetWrap(x / 2 + 17, y / 2 + 9);
+            // The game tiles the waves at 2x in window pixels, a quarter of a
+            // texel per world pixel at 4x: here, one wave texel per two pixels.
+            Rgba a = wave1.GetWrap(x / 2, y / 2), b = wave2.GetWrap(x / 2 + 17, y / 2 + 9);
             out.Blend(x, y, WithAlpha(a, a.a / 3));
             out.Blend(x, y, WithAlpha(b, b.a / 3));
         }
@@ -161,7 +161,6 @@ Canvas IslandPreview(const Canvas &island, int x0, int y0, int w, int h) {
     Canvas elements = MakeElements();
     Canvas cells = MakeCells();
     Canvas shadow = MakeShadow();
-    Rng r(5);
     for (int y = 0; y < h; y++)
         for (int x = 0; x < w; x++) {
             int c = code(x0 + x, y0 + y);
@@ -226,7 +225,7 @@ int ContactSheets(const std::string &path) {
             int oy = f * 600;
             for (int y = 0; y < 600; y++)
                 for (int x = 0; x < 1200; x++) {
-                    Rgba base = f == 0 ? Rgba(70, 150, 70) : Rgba(70, 150, 70);
+                    Rgba base(70, 150, 70);  // stands in for the world behind
                     Rgba p = lurve.GetWrap(x / 3, y / 3);
                     sheet.Set(x, oy + y, f == 0 ? base : Mix(base, p, 0.9f));
                 }
