@@ -41,7 +41,7 @@ Canvas MakeLurve() {
     Canvas c(64, 32);
     for (int y = 0; y < 32; y++)
         for (int x = 0; x < 64; x++) {
-            float n = Fbm(x / 16.0f, y / 16.0f, 2, 4, 777);
+            float n = Fbm(x / 16.0f, y / 8.0f, 2, 4, 777);  // wraps at 64 x 32
             c.Set(x, y, Mix(Mix(NIGHT, PURPLE_D, 0.55f), Mix(NIGHT, PURPLE_D, 0.85f), n));
         }
     static const char *heart[] = {".##.##.", "#######", "#######", ".#####.", "..###..", "...#..."};
