@@ -124,6 +124,14 @@ void PathTile(Canvas &t, int variant) {
     // Packed, reddish trodden earth: warmer and greyer than the beach.
     Rgba m = Mix(EARTH_L, Rgba(196, 150, 120), 0.5f), d = Shade(m, 0.86f), l = Shade(m, 1.12f);
     NoiseFill(t, d, m, l, 1300 + variant, 0.32f, 0.70f);
+    // Grass tufts in the corners round the track's outline a little where
+    // it turns, without breaking a straight run.
+    for (int y = 0; y < 16; y++)
+        for (int x = 0; x < 16; x++) {
+            int ex = std::min(x, 15 - x), ey = std::min(y, 15 - y);
+            if (ex + ey <= 1 && Hash2(x, y, 1400 + variant) < 0.8f)
+                t.Set(x, y, ex + ey == 0 ? GRASS : Mix(GRASS, m, 0.5f));
+        }
     Rng r(130 + variant);
     for (int i = 0; i < 3; i++) {  // a few half-buried pebbles
         int x = r.Range(0, 15), y = r.Range(0, 15);
