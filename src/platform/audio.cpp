@@ -6,6 +6,7 @@
 #include <AL/alc.h>
 #include <SDL.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <set>
@@ -79,6 +80,14 @@ extern "C" {
 
 void InitAudioDevice(void) {
     if (context) return;
+    // The game ends through exit() with the device open; close it on the way
+    // out (after the game's own exit handlers, registered later, have
+    // unloaded the sounds) so OpenAL does not complain on standard error.
+    static bool atExitRegistered = false;
+    if (!atExitRegistered) {
+        atexit(CloseAudioDevice);
+        atExitRegistered = true;
+    }
     device = alcOpenDevice(nullptr);
     if (!device) {
         Info("AUDIO: no output device, running silent");

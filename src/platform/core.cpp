@@ -178,8 +178,13 @@ void FinishFrame() {
     if (hooks.scriptedInput) wheelMove = 0.0f;
     hooks.frameCount++;
     if (hooks.frameHook) {
-        auto hook = hooks.frameHook;  // the hook may replace itself
+        // Moved out while it runs (no copy, no allocation), so the hook may
+        // replace or remove itself; put back unless it did.
+        std::function<void(long)> hook = std::move(hooks.frameHook);
+        hooks.frameHook = nullptr;
+        hooks.frameHookSet = false;
         hook(hooks.frameCount);
+        if (!hooks.frameHookSet) hooks.frameHook = std::move(hook);
     }
     if (!hooks.uncapped && targetFrameSeconds > 0.0) {
         auto deadline = frameStart + std::chrono::duration_cast<Clock::duration>(
@@ -212,6 +217,9 @@ void InitWindow(int width, int height, const char *title) {
     if (win.window) return;
     srand((unsigned int)time(NULL));
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    // SDL turns command batching off when a render driver is named; the
+    // layer never touches the renderer behind SDL's back, so keep it on.
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) FailWindow("SDL video");
     videoStarted = true;

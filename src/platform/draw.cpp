@@ -83,8 +83,10 @@ struct Seg {
 // stretched over its visible pixels), so SDL never has to clip a scaled
 // copy; the software renderer's clipping of scaled copies rounds the
 // source and would shift texels.
+// With perTexel every texel gets a segment of its own (mirrored draws on the
+// software renderer, whose mirrored copies allocate a surface each time).
 int BuildSegs(double s0, double sLen, double d0, double dLen, bool flip, int p0, int p1, int texSize, Seg *out,
-              int maxSegs) {
+              int maxSegs, bool perTexel) {
     auto srcAt = [&](double x) { return flip ? s0 + (d0 + dLen - x) * sLen / dLen : s0 + (x - d0) * sLen / dLen; };
     auto edge = [&](double u) {
         return SnapEdge(flip ? d0 + dLen - (u - s0) * dLen / sLen : d0 + (u - s0) * dLen / sLen);
@@ -122,6 +124,7 @@ int BuildSegs(double s0, double sLen, double d0, double dLen, bool flip, int p0,
     // Whole texels in between, split where the texture repeats.
     for (long long t = a; t < b;) {
         long long end = std::min(b, (long long)(std::floor((double)t / texSize) + 1) * texSize);
+        if (perTexel) end = t + 1;
         span(t, end, lo, hi);
         add(t, end - t, lo, hi);
         t = end;
@@ -141,9 +144,14 @@ void CopyAxisAligned(SDL_Texture *tex, int texW, int texH, double sx, double sy,
     const int py0 = std::max(SnapEdge(dy), 0), py1 = std::min(SnapEdge(dy + dh), win.height);
     if (px0 >= px1 || py0 >= py1) return;
 
+    // The software renderer mirrors through a temporary surface per copy;
+    // small mirrored draws go texel column by column (or row by row) instead.
+    const bool software = SDL_strcmp(win.rendererName, "software") == 0;
+    const bool splitX = software && flipX && std::fabs(sw) <= MAX_SEGS - 2;
+    const bool splitY = software && flipY && std::fabs(sh) <= MAX_SEGS - 2;
     Seg xs[MAX_SEGS], ys[MAX_SEGS];
-    int nx = BuildSegs(sx, std::fabs(sw), dx, dw, flipX, px0, px1, texW, xs, MAX_SEGS);
-    int ny = BuildSegs(sy, std::fabs(sh), dy, dh, flipY, py0, py1, texH, ys, MAX_SEGS);
+    int nx = BuildSegs(sx, std::fabs(sw), dx, dw, flipX, px0, px1, texW, xs, MAX_SEGS, splitX);
+    int ny = BuildSegs(sy, std::fabs(sh), dy, dh, flipY, py0, py1, texH, ys, MAX_SEGS, splitY);
     int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
     for (int i = 0; i < nx; i++)
         for (int j = 0; j < ny; j++) {

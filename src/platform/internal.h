@@ -77,6 +77,7 @@ struct TestHooks {
     bool uncapped = false;
     bool captureFrames = false;
     std::function<void(long)> frameHook;
+    bool frameHookSet = false;  // TestSetFrameHook was called (while a hook runs)
     std::function<int(int, int)> randomSource;
     long frameCount = 0;
     long randomCalls = 0;

@@ -102,7 +102,10 @@ void TestReleaseAllKeys(void) {
 
 void TestSetWheel(float move) { wheelMove = move; }
 
-void TestSetFrameHook(std::function<void(long frame)> hook) { hooks.frameHook = std::move(hook); }
+void TestSetFrameHook(std::function<void(long frame)> hook) {
+    hooks.frameHook = std::move(hook);
+    hooks.frameHookSet = true;
+}
 
 long TestFrameCount(void) { return hooks.frameCount; }
 

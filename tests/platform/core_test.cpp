@@ -201,6 +201,18 @@ TEST_F(Window, FrameHookRunsAfterThePollWithTheFrameNumber) {
     EXPECT_EQ(TestFrameCount(), first + 3);
 }
 
+TEST_F(Window, FrameHookMayRemoveOrReplaceItself) {
+    int first = 0, second = 0;
+    TestSetFrameHook([&](long) {
+        if (++first == 2) TestSetFrameHook([&](long) {
+            if (++second == 2) TestSetFrameHook(nullptr);
+        });
+    });
+    for (int i = 0; i < 6; i++) Frame();
+    EXPECT_EQ(first, 2);
+    EXPECT_EQ(second, 2);
+}
+
 TEST_F(Window, CapturedFrameIsTheFinishedPicture) {
     TestSetCaptureFrames(true);
     BeginDrawing();
@@ -240,6 +252,21 @@ TEST(WindowFailure, ExitsWithStatusOneAndSaysSoOnStandardError) {
             InitWindow(1200, 600, "VX-417 - Pebbleheart");
         },
         ::testing::ExitedWithCode(1), "cannot open the window");
+}
+
+TEST(AudioAtExit, ProcessEndWithTheDeviceOpenIsQuiet) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The game leaves through exit(0) with its sounds unloaded but the
+    // device open; nothing may be printed on standard error then.
+    EXPECT_EXIT(
+        {
+            setenv("ALSOFT_DRIVERS", "null", 1);
+            InitAudioDevice();
+            Sound s = LoadSound("sfx/no-such-sound.wav");
+            UnloadSound(s);
+            exit(0);
+        },
+        ::testing::ExitedWithCode(0), "^$");
 }
 
 TEST(Random, StaysWithinInclusiveBoundsEitherWayRound) {
