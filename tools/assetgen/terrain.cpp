@@ -248,7 +248,7 @@ float Depth(float t, int variant, int side) {
 }
 
 // Coverage (0..1) of the pass's terrain at pixel (x, y) of a piece whose
-// terrain lies on the given sides. `closedFill` marks the four-sided piece.
+// terrain lies on the given sides.
 float Coverage(int x, int y, bool up, bool left, bool right, bool down, int variant) {
     float px = x + 0.5f, py = y + 0.5f;
     // Signed depth inside each band (positive = inside).
