@@ -1,0 +1,130 @@
+// Start-up with good and bad island images, and the close request from every
+// loop of the program. Each runs in a child process (death tests), so the
+// window StartUp opens and the exits do not touch the other tests.
+#include <unistd.h>
+
+#include "game_support.h"
+
+using namespace gametest;
+
+namespace {
+
+class StartUpDeathTest : public ::testing::Test {
+protected:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+// A scratch working directory with the given island image (or none).
+std::string IslandDir(const std::string &name, const std::function<bool(const std::string &)> &write) {
+    std::string dir = worldtest::ScratchDir("startup_" + name);
+    std::string path = dir + "/gfx/map.png";
+    unlink(path.c_str());
+    if (write) {
+        EXPECT_TRUE(write(path));
+    }
+    return dir;
+}
+
+TEST_F(StartUpDeathTest, RefusesABadIslandImageBeforeTheWindowOpens) {
+    struct Case {
+        const char *name;
+        std::function<bool(const std::string &)> write;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"missing", nullptr, "^gfx/map\\.png: cannot be read[^\n]*\n$"},
+        {"unreadable", [](const std::string &p) { return worldtest::WriteBytes(p, "not a png at all"); },
+         "^gfx/map\\.png: cannot be read[^\n]*\n$"},
+        {"size", [](const std::string &p) { return worldtest::WriteImage(p, 255, 256, worldtest::C_GRASS1); },
+         "^gfx/map\\.png: is 255 x 256 pixels[^\n]*\n$"},
+        {"wood", [](const std::string &p) { return worldtest::WritePlayableMap(p, 10); },
+         "^gfx/map\\.png: only 10 cells[^\n]*WOOD[^\n]*\n$"},
+    };
+    for (const Case &c : cases) {
+        std::string dir = IslandDir(c.name, c.write);
+        EXPECT_EXIT(
+            {
+                if (chdir(dir.c_str()) != 0) _exit(3);
+                TestUseHeadless("software");
+                StartUp();
+                _exit(4);  // should not get here
+            },
+            ::testing::ExitedWithCode(1), c.message)
+            << c.name;
+    }
+}
+
+TEST_F(StartUpDeathTest, StartsOnAGoodImageAndClosesWithStatusZero) {
+    std::string dir = IslandDir("good", [](const std::string &p) { return worldtest::WritePlayableMap(p); });
+    EXPECT_EXIT(
+        {
+            if (chdir(dir.c_str()) != 0) _exit(3);
+            TestUseHeadless("software");
+            StartUp();
+            // The island picture exists and the walk animation is filled in.
+            if (texIsland.id == 0 || texIsland.width != 4096 || texIsland.height != 4096) _exit(5);
+            if (animTable[ANIM_WALK].frameCount != 6) _exit(6);
+            if (!IsWindowReady()) _exit(7);
+            TestRequestClose();
+            FrameTick();
+            _exit(8);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// --- Close requests ---------------------------------------------------------------
+
+class CloseDeathTest : public ::testing::Test {
+protected:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+TEST_F(CloseDeathTest, EveryLoopEndsTheProcessWithStatusZero) {
+    struct Case {
+        const char *name;
+        void (*prepare)();
+        void (*loop)();
+    };
+    const Case cases[] = {
+        {"frame", [] {}, FrameTick},
+        {"title", [] {}, RunTitlePhase},
+        {"title fade", [] {}, RunTitleFade},
+        {"instructions", [] {}, RunInstructionsPhase},
+        {"instructions pause", [] {}, RunInstructionsPause},
+        {"play", [] { gamePhase = PHASE_PLAY; }, RunPlayLoop},
+        {"status", [] { gamePhase = PHASE_PLAY; statusScreenOpen = 1; }, RunStatusScreen},
+        {"end", [] { gamePhase = PHASE_PLAY; gameOver = 1; }, RunEndScreen},
+        {"game", [] {}, RunOneGame},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EXIT(
+            {
+                FreshGame();
+                c.prepare();
+                TestRequestClose();
+                c.loop();
+                _exit(3);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << c.name;
+    }
+}
+
+TEST_F(CloseDeathTest, EscapeDuringTheStatusScreenEndsItAtOnce) {
+    // Escape goes down after the 3rd frame of the status screen: the 4th
+    // frame still runs (its poll sees the key), the 5th never starts.
+    EXPECT_EXIT(
+        {
+            FreshGame();
+            gamePhase = PHASE_PLAY;
+            statusScreenOpen = 1;
+            Script s(
+                [](long n) { return n >= 3 ? std::set<int>{KEY_ESCAPE} : std::set<int>{KEY_X}; }, 100,
+                [](long n) { fprintf(stderr, "[%ld]", n); });
+            RunStatusScreen();
+            _exit(3);
+        },
+        ::testing::ExitedWithCode(0), "^\\[1\\]\\[2\\]\\[3\\]\\[4\\]$");
+}
+
+}  // namespace
