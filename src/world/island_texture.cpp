@@ -6,11 +6,12 @@
 //
 // Every draw composites a 16 x 16 piece over one cell's block, source over
 // destination. Doing that with ImageDraw for all 65,536 cells and six passes
-// is slow, so the pieces are cut out of their sheet once, in the three
-// orientations the table uses, and sorted by their alpha: rows of opaque
-// pixels are copied, transparent pixels are skipped, and only a piece with a
-// partly transparent pixel is handed to ImageDraw. The result is the same
-// picture pixel for pixel.
+// is slow, but the result of a cell depends on little: after the base pass a
+// cell holds its terrain's tile, and a trim pass draws the pieces its case and
+// variant columns choose on top. So each distinct (terrain, case, variants)
+// block is composited once with the same DrawTile calls and copied into
+// every cell that needs it, which gives the same picture pixel for pixel.
+#include <stdlib.h>
 #include <string.h>
 
 #include "game/assets.h"
@@ -61,122 +62,73 @@ const TrimCase trimCases[16] = {
     /* ULRD */ {1, {{PIECE_PLAIN, 1303, 80, 32}}},
 };
 
-// A 16 x 16 piece with its pixels sorted by alpha.
-enum RowKind : uint8_t { ROW_EMPTY, ROW_OPAQUE, ROW_MASKED };
-struct Piece {
-    Color px[TILE_PIXELS * TILE_PIXELS];
-    RowKind rows[TILE_PIXELS];
-    bool empty;        // every pixel transparent: drawing it changes nothing
-    bool translucent;  // some pixel partly transparent: composite with ImageDraw
+constexpr int TILE_CODES = TERRAIN_CODES;
+constexpr int BLOCK_PIXELS = TILE_PIXELS * TILE_PIXELS;
+
+struct Block {
+    Color px[BLOCK_PIXELS];
 };
 
-constexpr int TRIM_COLUMNS = 10;  // sx 0 to 144
-constexpr int TRIM_ROWS = 4;      // sy 0 to 48
-constexpr int TILE_CODES = TERRAIN_CODES;
+// What the base pass leaves in a cell of each terrain code: its tile over a
+// transparent block (water stays transparent).
+Block baseBlocks[TILE_CODES];
 
-Piece trimPieces[3][TRIM_ROWS][TRIM_COLUMNS];  // [kind][sy / 16][sx / 16]
-Piece tilePieces[TILE_CODES];                  // tile of code c at (16c, 0)
+// Finished blocks of the current trim pass, by (terrain code, case, variant
+// columns of the two draws); -1 until first composed.
+constexpr int TRIM_KEYS = TILE_CODES * 16 * 16 * 16;
+int trimKeyIndex[TRIM_KEYS];
+Block *trimBlocks = nullptr;
+int trimBlockCount = 0;
+int trimBlockCapacity = 0;
 
-void Classify(Piece &p) {
-    p.empty = true;
-    p.translucent = false;
-    for (int r = 0; r < TILE_PIXELS; r++) {
-        int opaque = 0, clear = 0;
-        for (int c = 0; c < TILE_PIXELS; c++) {
-            unsigned char a = p.px[r * TILE_PIXELS + c].a;
-            if (a == 255) opaque++;
-            else if (a == 0) clear++;
-            else p.translucent = true;
-        }
-        p.rows[r] = opaque == TILE_PIXELS ? ROW_OPAQUE : clear == TILE_PIXELS ? ROW_EMPTY : ROW_MASKED;
-        if (clear != TILE_PIXELS) p.empty = false;
-    }
+Image BlockImage(Block &b) {
+    return Image{(void *)b.px, TILE_PIXELS, TILE_PIXELS, 1, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8};
 }
 
-// Cuts the block at (sx, sy) out of the sheet's pixels, flipped as asked.
-// Pixels beyond the sheet's edge are transparent.
-void CutPiece(const Color *sheet, int sw, int sh, int sx, int sy, PieceKind kind, Piece &p) {
-    for (int r = 0; r < TILE_PIXELS; r++) {
-        for (int c = 0; c < TILE_PIXELS; c++) {
-            int fr = kind == PIECE_FLIP_V ? TILE_PIXELS - 1 - r : r;
-            int fc = kind == PIECE_FLIP_H ? TILE_PIXELS - 1 - c : c;
-            int x = sx + fc, y = sy + fr;
-            Color v = {0, 0, 0, 0};
-            if (sheet != nullptr && x < sw && y < sh) v = sheet[x + y * sw];
-            p.px[r * TILE_PIXELS + c] = v;
-        }
-    }
-    Classify(p);
-}
-
-// Loads a sheet as R8G8B8A8 pixels; nullptr (and 0 x 0) when it failed.
-Color *LoadSheet(const char *path, int *w, int *h) {
+Image LoadSheet(const char *path) {
     Image sheet = LoadImage(path);
     ImageFormat(&sheet, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
-    *w = sheet.width;
-    *h = sheet.height;
-    Color *pixels = sheet.data != nullptr ? LoadImageColors(sheet) : nullptr;
-    if (pixels == nullptr) *w = *h = 0;
-    UnloadImage(sheet);
-    return pixels;
+    return sheet;
 }
 
-// Composites a piece over the block of cell (cx, cy).
-void PutPiece(const Piece &p, int cx, int cy) {
-    if (p.empty || islandImage.data == nullptr) return;
-    if (p.translucent) {
-        Image src = {(void *)p.px, TILE_PIXELS, TILE_PIXELS, 1, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8};
-        Rectangle from = {0, 0, (float)TILE_PIXELS, (float)TILE_PIXELS};
-        Rectangle to = {(float)(cx * TILE_PIXELS), (float)(cy * TILE_PIXELS), (float)TILE_PIXELS,
-                        (float)TILE_PIXELS};
-        ImageDraw(&islandImage, src, from, to, WHITE);
-        return;
-    }
+// Copies a finished block into cell (cx, cy) of the picture.
+void PutBlock(const Block &b, int cx, int cy) {
     Color *dst = (Color *)islandImage.data + (size_t)cy * TILE_PIXELS * ISLAND_PIXELS + cx * TILE_PIXELS;
-    for (int r = 0; r < TILE_PIXELS; r++, dst += ISLAND_PIXELS) {
-        const Color *src = p.px + r * TILE_PIXELS;
-        if (p.rows[r] == ROW_OPAQUE) {
-            memcpy(dst, src, sizeof(Color) * TILE_PIXELS);
-        } else if (p.rows[r] == ROW_MASKED) {
-            for (int c = 0; c < TILE_PIXELS; c++)
-                if (src[c].a == 255) dst[c] = src[c];
-        }
-    }
+    for (int r = 0; r < TILE_PIXELS; r++, dst += ISLAND_PIXELS)
+        memcpy(dst, b.px + r * TILE_PIXELS, sizeof(Color) * TILE_PIXELS);
 }
 
 void BasePass(const char *tileSheetPath) {
-    int w, h;
-    Color *sheet = LoadSheet(tileSheetPath, &w, &h);
-    for (int c = 0; c < TILE_CODES; c++) CutPiece(sheet, w, h, c * TILE_PIXELS, 0, PIECE_PLAIN, tilePieces[c]);
-    if (sheet != nullptr) UnloadImageColors(sheet);
+    Image tiles = LoadSheet(tileSheetPath);
+    for (int c = 0; c < TILE_CODES; c++) {
+        memset(baseBlocks[c].px, 0, sizeof(baseBlocks[c].px));
+        if (c == TERRAIN_WATER) continue;
+        Image block = BlockImage(baseBlocks[c]);
+        DrawTile(tiles, &block, TILE_PIXELS * c, 0, 0, 0, TILE_PIXELS, TILE_PIXELS);
+    }
+    UnloadImage(tiles);
 
-    // Opaque and cut-out tiles go row by row across the picture, so the
-    // writes run through memory in order; each cell only ever touches its own
-    // block, so the order of cells does not change the result.
+    // Row by row across the picture, so the writes run through memory in
+    // order. The picture starts transparent, so water needs no writes.
     Color *base = (Color *)islandImage.data;
     for (int cy = 0; cy < MAP_SIZE; cy++) {
+        const int *terrain = terrainMap + cy * MAP_SIZE;
         for (int r = 0; r < TILE_PIXELS; r++) {
             Color *dst = base + ((size_t)cy * TILE_PIXELS + r) * ISLAND_PIXELS;
-            const int *terrain = terrainMap + cy * MAP_SIZE;
             for (int cx = 0; cx < MAP_SIZE; cx++, dst += TILE_PIXELS) {
                 int code = terrain[cx];
                 if (code <= TERRAIN_WATER || code >= TILE_CODES) continue;
-                const Piece &p = tilePieces[code];
-                if (p.translucent) continue;
-                const Color *src = p.px + r * TILE_PIXELS;
-                if (p.rows[r] == ROW_OPAQUE) {
-                    memcpy(dst, src, sizeof(Color) * TILE_PIXELS);
-                } else if (p.rows[r] == ROW_MASKED) {
-                    for (int c = 0; c < TILE_PIXELS; c++)
-                        if (src[c].a == 255) dst[c] = src[c];
-                }
+                memcpy(dst, baseBlocks[code].px + r * TILE_PIXELS, sizeof(Color) * TILE_PIXELS);
             }
         }
     }
-    for (int i = 0; i < MAP_CELLS; i++) {
-        int code = terrainMap[i];
-        if (code > TERRAIN_WATER && code < TILE_CODES && tilePieces[code].translucent)
-            PutPiece(tilePieces[code], i % MAP_SIZE, i / MAP_SIZE);
+}
+
+void DrawPiece(const Image &sheet, Image *dest, const TrimDraw &draw, int sx) {
+    switch (draw.kind) {
+        case PIECE_PLAIN: DrawTile(sheet, dest, sx, draw.sy, 0, 0, TILE_PIXELS, TILE_PIXELS); break;
+        case PIECE_FLIP_V: DrawTileFlippedV(sheet, dest, sx, draw.sy, 0, 0, TILE_PIXELS, TILE_PIXELS); break;
+        case PIECE_FLIP_H: DrawTileFlippedH(sheet, dest, sx, draw.sy, 0, 0, TILE_PIXELS, TILE_PIXELS); break;
     }
 }
 
@@ -206,13 +158,10 @@ void DrawTileFlippedH(Image sheet, Image *dest, int sx, int sy, int dx, int dy, 
 }
 
 void TrimPass(int code, const char *sheetPath) {
-    int w, h;
-    Color *sheet = LoadSheet(sheetPath, &w, &h);
-    for (int k = 0; k < 3; k++)
-        for (int r = 0; r < TRIM_ROWS; r++)
-            for (int c = 0; c < TRIM_COLUMNS; c++)
-                CutPiece(sheet, w, h, c * TILE_PIXELS, r * TILE_PIXELS, (PieceKind)k, trimPieces[k][r][c]);
-    if (sheet != nullptr) UnloadImageColors(sheet);
+    if (islandImage.data == nullptr) return;
+    Image sheet = LoadSheet(sheetPath);
+    for (int &k : trimKeyIndex) k = -1;
+    trimBlockCount = 0;
 
     for (int y = 0; y < MAP_SIZE; y++) {
         for (int x = 0; x < MAP_SIZE; x++) {
@@ -221,24 +170,47 @@ void TrimPass(int code, const char *sheetPath) {
             int index = (TerrainIs(x, y - 1, code) ? 8 : 0) | (TerrainIs(x - 1, y, code) ? 4 : 0) |
                         (TerrainIs(x + 1, y, code) ? 2 : 0) | (TerrainIs(x, y + 1, code) ? 1 : 0);
             const TrimCase &tc = trimCases[index];
-            for (int d = 0; d < tc.count; d++) {
-                const TrimDraw &draw = tc.draws[d];
-                int sx = draw.sx + (draw.seed != 0 ? TileVariant(x, y, draw.seed) : 0);
-                PutPiece(trimPieces[draw.kind][draw.sy / TILE_PIXELS][sx / TILE_PIXELS], x, y);
+            if (tc.count == 0) continue;
+            int sx[2] = {0, 0};
+            for (int d = 0; d < tc.count; d++)
+                sx[d] = tc.draws[d].sx + (tc.draws[d].seed != 0 ? TileVariant(x, y, tc.draws[d].seed) : 0);
+            // Before its trim a cell holds its terrain's base block, so the
+            // finished block depends on this key alone.
+            int terrain = terrainMap[cell];
+            if (terrain < 0 || terrain >= TILE_CODES) terrain = TERRAIN_WATER;
+            int key = ((terrain * 16 + index) * 16 + sx[0] / TILE_PIXELS) * 16 + sx[1] / TILE_PIXELS;
+            if (trimKeyIndex[key] < 0) {
+                if (trimBlockCount == trimBlockCapacity) {
+                    trimBlockCapacity = trimBlockCapacity ? trimBlockCapacity * 2 : 256;
+                    trimBlocks = (Block *)realloc(trimBlocks, sizeof(Block) * trimBlockCapacity);
+                }
+                Block &b = trimBlocks[trimBlockCount];
+                b = baseBlocks[terrain];
+                Image block = BlockImage(b);
+                for (int d = 0; d < tc.count; d++) DrawPiece(sheet, &block, tc.draws[d], sx[d]);
+                trimKeyIndex[key] = trimBlockCount++;
             }
-            if (tc.count > 0) trimDone[cell] = 1;
+            PutBlock(trimBlocks[trimKeyIndex[key]], x, y);
+            trimDone[cell] = 1;
         }
     }
+    UnloadImage(sheet);
 }
 
 Image ComposeIslandImage(const char *tileSheetPath, const char *const trimSheetPaths[TRIM_PASSES]) {
     // The game composes once per process; tests and the benchmark compose
     // again, so each run starts with no cell owned by a trim pass.
     memset(trimDone, 0, sizeof(trimDone));
-    islandImage = GenImageColor(ISLAND_PIXELS, ISLAND_PIXELS, BLANK);
-    ImageFormat(&islandImage, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
+    // A fully transparent R8G8B8A8 picture, as GenImageColor with BLANK gives,
+    // but from zeroed memory instead of a fill of 64 MiB.
+    islandImage = Image{calloc((size_t)ISLAND_PIXELS * ISLAND_PIXELS, sizeof(Color)), ISLAND_PIXELS, ISLAND_PIXELS, 1,
+                        PIXELFORMAT_UNCOMPRESSED_R8G8B8A8};
+    if (islandImage.data == nullptr) islandImage = GenImageColor(ISLAND_PIXELS, ISLAND_PIXELS, BLANK);
     BasePass(tileSheetPath);
     for (int p = 0; p < TRIM_PASSES; p++) TrimPass(trimPassCodes[p], trimSheetPaths[p]);
+    free(trimBlocks);
+    trimBlocks = nullptr;
+    trimBlockCount = trimBlockCapacity = 0;
     Image done = islandImage;
     islandImage = Image{};
     return done;

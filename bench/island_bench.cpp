@@ -1,0 +1,54 @@
+// Time to build the island: LoadIslandMap plus BuildIslandTexture on the
+// game's own island image and sheets (run from the repository root), with the
+// picture uploaded to the headless renderer of the benchmark program
+// (software unless --pebble-renderer says otherwise). Target: under 150 ms.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "bench_support.h"
+#include "game/assets.h"
+#include "world/island.h"
+
+namespace {
+
+void BM_LoadAndBuildIsland(benchmark::State &state) {
+    if (access(ISLAND_IMAGE_PATH, R_OK) != 0) {
+        state.SkipWithError("gfx/map.png not found: run from the repository root");
+        return;
+    }
+    std::string why;
+    if (!BenchStartGame(&why)) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        LoadIslandMap();
+        BuildIslandTexture();
+        state.PauseTiming();
+        UnloadTexture(texIsland);
+        texIsland = Texture2D{};
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoadAndBuildIsland)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The composition alone, without the texture upload.
+void BM_ComposeIslandImage(benchmark::State &state) {
+    if (access(ISLAND_IMAGE_PATH, R_OK) != 0) {
+        state.SkipWithError("gfx/map.png not found: run from the repository root");
+        return;
+    }
+    LoadIslandMap();
+    for (auto _ : state) {
+        Image picture = ComposeIslandImage(TILE_SHEET_PATH, trimPassSheets);
+        benchmark::DoNotOptimize(picture.data);
+        state.PauseTiming();
+        UnloadImage(picture);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ComposeIslandImage)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
