@@ -185,6 +185,31 @@ TEST_F(FlowTest, StatusScreenHoldsThePlayerAndKeepsAHarvestPending) {
     EXPECT_EQ(TestSoundPlayCount(sfxHarvest), 0);
 }
 
+TEST_F(FlowTest, StatusScreenRunsBeforeAJustRequestedCrafting) {
+    // After frame 1 the house bump asks for crafting while X is down: the
+    // status screen opens first, and crafting follows once it has closed.
+    std::string screens;
+    Script s(
+        [](long n) {
+            if ((n >= 1 && n <= 3) || n == 7 || n == 8 || n == 15) return std::set<int>{KEY_X};
+            return std::set<int>{};
+        },
+        200,
+        [&](long n) {
+            char c = statusScreenOpen ? 'S' : craftingOpen ? 'C' : '-';
+            if (c == 'C' && n >= 10 && n <= 16) {
+                EXPECT_GE(entities[playerEntity].busyTimer, 999) << "crafting holds the player, frame " << n;
+            }
+            if (screens.empty() || screens.back() != c) screens += c;
+            if (n == 1) craftingOpen = 1;
+            if (n == 30) gameOver = 1;
+        });
+    RunPlayLoop();
+    EXPECT_EQ(screens, "-SC-");
+    EXPECT_EQ(craftingOpen, 0);
+    EXPECT_EQ(s.Frames(), 30);
+}
+
 // --- Whole games ----------------------------------------------------------------------
 
 // Plays games by watching the phase: press and release Z on the title and
