@@ -8,6 +8,7 @@
 // UpdateQuakes); FrameTick is the whole frame, logic plus drawing and
 // presenting; DrawFrame the drawing alone. The state is put back every 40
 // frames (outside the timing), before any harvest icon has faded out.
+// DrawFrame calls EndDrawing, so it presents too; the frames are uncapped.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -15,6 +16,7 @@
 
 #include "bench_support.h"
 #include "draw/draw.h"
+#include "game/assets.h"
 #include "game/state.h"
 #include "play/play.h"
 #include "play/textboxes.h"
@@ -99,6 +101,11 @@ bool PrepareBusyState(benchmark::State &state) {
         state.SkipWithError(why.c_str());
         return false;
     }
+    // Another benchmark may have released the island picture it rebuilt.
+    if (texIsland.id == 0) {
+        LoadIslandMap();
+        BuildIslandTexture();
+    }
     if (ready) {
         RestoreBusyState();
         return true;
@@ -153,28 +160,41 @@ void FrameLogic() {
     UpdateQuakes();
 }
 
+// The offscreen OpenGL driver renders behind the program and nothing there
+// waits for it, so a drawn frame is only finished once it has been read
+// back: the drawing benchmarks read the frame back every kDrainEvery frames,
+// inside the timing, so that the figure is the driver's real throughput (the
+// read-back's own cost is spread over those frames).
+constexpr int kDrainEvery = 16;
+
 template <typename F>
-void RunFrames(benchmark::State &state, F frame) {
+void RunFrames(benchmark::State &state, F frame, bool draws) {
     if (!PrepareBusyState(state)) return;
+    const bool drain = draws && std::strcmp(TestRendererName(), "opengl") == 0;
     long n = 0;
     for (auto _ : state) {
-        if (++n % kRestoreEvery == 0) {
+        ++n;
+        if (n % kRestoreEvery == 0) {
             state.PauseTiming();
             RestoreBusyState();
             state.ResumeTiming();
         }
         frame();
+        if (drain && n % kDrainEvery == 0) {
+            Image back = TestReadBackBuffer();
+            UnloadImage(back);
+        }
     }
     BusyCounters(state);
 }
 
-void BM_BusyFrameLogic(benchmark::State &state) { RunFrames(state, FrameLogic); }
+void BM_BusyFrameLogic(benchmark::State &state) { RunFrames(state, FrameLogic, false); }
 BENCHMARK(BM_BusyFrameLogic)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
-void BM_BusyFrameTick(benchmark::State &state) { RunFrames(state, FrameTick); }
+void BM_BusyFrameTick(benchmark::State &state) { RunFrames(state, FrameTick, true); }
 BENCHMARK(BM_BusyFrameTick)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
-void BM_BusyDrawFrame(benchmark::State &state) { RunFrames(state, DrawFrame); }
+void BM_BusyDrawFrame(benchmark::State &state) { RunFrames(state, DrawFrame, true); }
 BENCHMARK(BM_BusyDrawFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 }  // namespace

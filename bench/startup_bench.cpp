@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "bench_support.h"
@@ -99,8 +100,16 @@ void ChildWholeGame(int fd, const char *renderer) {
     // status screen, a shake, X to leave any crafting screen a bump opens,
     // and G after a minute of play.
     long menu = 0, play = 0, frames = 0;
+    // The offscreen OpenGL driver queues uncapped frames without bound unless
+    // something waits for it; a read-back every 30 frames drains it, as the
+    // presented window's buffer swaps do in the real game.
+    const bool drain = std::strcmp(renderer, "opengl") == 0;
     TestSetFrameHook([&](long) {
         ++frames;
+        if (drain && frames % 30 == 0) {
+            Image back = TestReadBackBuffer();
+            UnloadImage(back);
+        }
         TestReleaseAllKeys();
         if (gamePhase < PHASE_PLAY || gameOver) {
             TestSetKeyDown(KEY_Z, (++menu % 6) < 3);

@@ -2,20 +2,32 @@
 // operator new and delete and the C allocator entry points (forwarding to the
 // C library's own), starts the game headless, plays a scripted game through
 // the real phase sequence and counts every allocation the game's thread makes
-// during 10,000 frames of play: walking, harvesting, a conversation, a
-// quake, the status screen, R, Q and zooming, all in repeated cycles after one
-// cycle of warm-up. The first allocations are reported with a backtrace on
-// standard error, so a failure says where the memory was asked for.
+// during the frames of play: walking, harvesting, a conversation, a quake,
+// the status screen, R, Q and zooming, in repeated cycles after one cycle of
+// warm-up. 10,000 frames on the offscreen OpenGL renderer; 2,000 on the
+// software renderer, whose frames are slower. The first allocations are
+// reported with a backtrace on standard error, so a failure says where the
+// memory was asked for.
+//
+// Allocations made inside the OpenGL driver (Mesa keeps its own command
+// memory) are counted apart and only reported: the game cannot avoid them.
+// Everything else, the game, the platform layer and SDL, must allocate
+// nothing. One renderer per process: ctest runs every case in a process of
+// its own; a second case in the same process is skipped.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <execinfo.h>
+#include <link.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <new>
+#include <string>
 
 #include "game/flow.h"
 #include "game/state.h"
@@ -41,16 +53,58 @@ thread_local bool tCounting = false;
 thread_local bool tRecording = false;
 std::atomic<long> gNewCount{0};
 std::atomic<long> gMallocCount{0};
+std::atomic<long> gDriverCount{0};
 
 constexpr int kMaxTraces = 6;
-constexpr int kTraceDepth = 24;
+constexpr int kTraceDepth = 32;
 void *gTraces[kMaxTraces][kTraceDepth];
 int gTraceDepths[kMaxTraces];
 const char *gTraceKinds[kMaxTraces];
 std::atomic<int> gTraceCount{0};
 
-void Record(const char *kind, std::atomic<long> &counter) {
+// Address ranges of the loaded OpenGL driver libraries.
+struct Range {
+    uintptr_t lo, hi;
+};
+constexpr int kMaxRanges = 64;
+Range gDriverRanges[kMaxRanges];
+int gDriverRangeCount = 0;
+
+bool IsDriverLibrary(const char *name) {
+    static const char *const parts[] = {"_dri.so", "libgallium", "libGLX_mesa", "libEGL_mesa", "libglapi",
+                                        "libLLVM", "libGLdispatch", "libGLX.so", "libEGL.so", "libGL.so",
+                                        "libOpenGL", "libgbm"};
+    for (const char *part : parts)
+        if (std::strstr(name, part)) return true;
+    return false;
+}
+
+int CollectDriverRanges(dl_phdr_info *info, size_t, void *) {
+    if (!info->dlpi_name || !IsDriverLibrary(info->dlpi_name)) return 0;
+    for (int i = 0; i < info->dlpi_phnum && gDriverRangeCount < kMaxRanges; ++i) {
+        const ElfW(Phdr) &ph = info->dlpi_phdr[i];
+        if (ph.p_type != PT_LOAD) continue;
+        const uintptr_t lo = info->dlpi_addr + ph.p_vaddr;
+        gDriverRanges[gDriverRangeCount++] = {lo, lo + ph.p_memsz};
+    }
+    return 0;
+}
+
+bool InDriver(const void *address) {
+    const uintptr_t a = reinterpret_cast<uintptr_t>(address);
+    for (int r = 0; r < gDriverRangeCount; ++r)
+        if (a >= gDriverRanges[r].lo && a < gDriverRanges[r].hi) return true;
+    return false;
+}
+
+// caller is the return address of the allocator entry point: an allocation
+// asked for by the driver's own code is told apart without unwinding.
+void Record(const char *kind, std::atomic<long> &counter, const void *caller) {
     if (!tCounting || tRecording) return;
+    if (InDriver(caller)) {
+        ++gDriverCount;
+        return;
+    }
     tRecording = true;
     ++counter;
     const int slot = gTraceCount.fetch_add(1);
@@ -61,15 +115,17 @@ void Record(const char *kind, std::atomic<long> &counter) {
     tRecording = false;
 }
 
-void *CountedNew(size_t size, const char *kind) {
-    Record(kind, gNewCount);
+#define CALLER __builtin_return_address(0)
+
+void *CountedNew(size_t size, const char *kind, const void *caller) {
+    Record(kind, gNewCount, caller);
     void *p = __libc_malloc(size ? size : 1);
     if (!p) throw std::bad_alloc();
     return p;
 }
 
-void *CountedAlignedNew(size_t size, std::align_val_t align, const char *kind) {
-    Record(kind, gNewCount);
+void *CountedAlignedNew(size_t size, std::align_val_t align, const char *kind, const void *caller) {
+    Record(kind, gNewCount, caller);
     void *p = __libc_memalign(static_cast<size_t>(align), size ? size : 1);
     if (!p) throw std::bad_alloc();
     return p;
@@ -80,27 +136,27 @@ void *CountedAlignedNew(size_t size, std::align_val_t align, const char *kind) {
 // --- the C allocator --------------------------------------------------------
 extern "C" {
 void *malloc(size_t size) {
-    Record("malloc", gMallocCount);
+    Record("malloc", gMallocCount, CALLER);
     return __libc_malloc(size);
 }
 void *calloc(size_t count, size_t size) {
-    Record("calloc", gMallocCount);
+    Record("calloc", gMallocCount, CALLER);
     return __libc_calloc(count, size);
 }
 void *realloc(void *ptr, size_t size) {
-    Record("realloc", gMallocCount);
+    Record("realloc", gMallocCount, CALLER);
     return __libc_realloc(ptr, size);
 }
 void *memalign(size_t alignment, size_t size) {
-    Record("memalign", gMallocCount);
+    Record("memalign", gMallocCount, CALLER);
     return __libc_memalign(alignment, size);
 }
 void *aligned_alloc(size_t alignment, size_t size) {
-    Record("aligned_alloc", gMallocCount);
+    Record("aligned_alloc", gMallocCount, CALLER);
     return __libc_memalign(alignment, size);
 }
 int posix_memalign(void **out, size_t alignment, size_t size) {
-    Record("posix_memalign", gMallocCount);
+    Record("posix_memalign", gMallocCount, CALLER);
     void *p = __libc_memalign(alignment, size);
     if (!p) return ENOMEM;
     *out = p;
@@ -110,19 +166,19 @@ void free(void *ptr) { __libc_free(ptr); }
 }
 
 // --- operator new and delete ------------------------------------------------
-void *operator new(size_t size) { return CountedNew(size, "operator new"); }
-void *operator new[](size_t size) { return CountedNew(size, "operator new[]"); }
+void *operator new(size_t size) { return CountedNew(size, "operator new", CALLER); }
+void *operator new[](size_t size) { return CountedNew(size, "operator new[]", CALLER); }
 void *operator new(size_t size, const std::nothrow_t &) noexcept {
-    Record("operator new(nothrow)", gNewCount);
+    Record("operator new(nothrow)", gNewCount, CALLER);
     return __libc_malloc(size ? size : 1);
 }
 void *operator new[](size_t size, const std::nothrow_t &) noexcept {
-    Record("operator new[](nothrow)", gNewCount);
+    Record("operator new[](nothrow)", gNewCount, CALLER);
     return __libc_malloc(size ? size : 1);
 }
-void *operator new(size_t size, std::align_val_t align) { return CountedAlignedNew(size, align, "operator new(align)"); }
+void *operator new(size_t size, std::align_val_t align) { return CountedAlignedNew(size, align, "operator new(align)", CALLER); }
 void *operator new[](size_t size, std::align_val_t align) {
-    return CountedAlignedNew(size, align, "operator new[](align)");
+    return CountedAlignedNew(size, align, "operator new[](align)", CALLER);
 }
 void operator delete(void *p) noexcept { __libc_free(p); }
 void operator delete[](void *p) noexcept { __libc_free(p); }
@@ -136,8 +192,6 @@ void operator delete(void *p, const std::nothrow_t &) noexcept { __libc_free(p);
 void operator delete[](void *p, const std::nothrow_t &) noexcept { __libc_free(p); }
 
 namespace {
-
-constexpr long kCountedFrames = 10000;
 
 // One cycle of play around the player's resting cell C, with A and B two of
 // its land neighbours: harvest a resource placed at C+A, talk to an islander
@@ -170,6 +224,8 @@ constexpr Direction kDirections[] = {
 
 class PlayScript {
 public:
+    explicit PlayScript(long frames) : framesToCount(frames) {}
+
     // Called after every presented frame: sets the keys of the next one.
     void AfterFrame() {
         TestReleaseAllKeys();
@@ -185,7 +241,7 @@ public:
             if (talkCellX != -1 && !talking) ++conversations;
             talking = talkCellX != -1;
             if (statusScreenOpen) statusFrames++;
-            if (counted == kCountedFrames) {
+            if (counted == framesToCount) {
                 tCounting = false;
                 harvestsDuringCount = resourcesHarvested - harvestsAtStart;
                 quakesDuringCount = quakesExperienced - quakesAtStart;
@@ -206,6 +262,7 @@ public:
     bool noNeighbours = false;
 
 private:
+    const long framesToCount;
     void RunStep() {
         const Step &step = kCycle[stepIndex];
         if (stepFrame == 0) Begin(step.action);
@@ -314,40 +371,71 @@ void PrintTraces() {
     }
 }
 
-TEST(FrameAllocation, TenThousandFramesOfScriptedPlayAllocateNothing) {
+struct AllocCase {
+    const char *renderer;
+    long frames;
+};
+
+class FrameAllocation : public ::testing::TestWithParam<AllocCase> {};
+
+TEST_P(FrameAllocation, ScriptedPlayAllocatesNothing) {
+    const AllocCase c = GetParam();
+    if (TestRendererName()[0] != '\0') GTEST_SKIP() << "a window is already open in this process; run each case alone";
+    if (!TestUseHeadless(c.renderer)) GTEST_SKIP() << "renderer " << c.renderer << " is not available here";
     // Loads the unwinder now, so that the first backtrace taken during
     // counted frames does not itself allocate.
     void *warm[4];
     backtrace(warm, 4);
 
-    const bool opengl = TestUseHeadless("opengl");
-    if (!opengl) {
-        ASSERT_TRUE(TestUseHeadless("software")) << "no headless renderer";
-    }
     TestSetUncapped(true);
     TestScriptInput(true);
     StartUp();
+    dl_iterate_phdr(CollectDriverRanges, nullptr);
     std::printf("renderer: %s\n", TestRendererName());
 
-    PlayScript script;
-    TestSetFrameHook([&script](long) { script.AfterFrame(); });
+    PlayScript script(c.frames);
+    // The offscreen OpenGL path never waits for the driver, which then queues
+    // frame after frame (hundreds of MiB over thousands of uncapped frames).
+    // Reading the frame back every 30 frames drains the queue; the read-back
+    // itself is not counted.
+    const bool drain = std::strcmp(TestRendererName(), "opengl") == 0;
+    TestSetFrameHook([&script, drain](long frame) {
+        script.AfterFrame();
+        if (drain && frame % 30 == 0) {
+            const bool counting = tCounting;
+            tCounting = false;
+            Image back = TestReadBackBuffer();
+            UnloadImage(back);
+            tCounting = counting;
+        }
+    });
     RunOneGame();
     TestSetFrameHook(nullptr);
     tCounting = false;
 
     ASSERT_FALSE(script.noNeighbours) << "the player's cell has fewer than two land neighbours to play with";
-    ASSERT_EQ(script.counted, kCountedFrames) << "the scripted game ended before all frames were counted";
+    ASSERT_EQ(script.counted, c.frames) << "the scripted game ended before all frames were counted";
     // The script really played: every cycle harvested, talked and quaked.
-    EXPECT_GE(script.harvestsDuringCount, script.cycles - 2);
-    EXPECT_GE(script.conversations, script.cycles - 2);
-    EXPECT_GE(script.quakesDuringCount, script.cycles - 2);
+    const long countedCycles = script.cycles - 1;
+    EXPECT_GE(script.harvestsDuringCount, countedCycles);
+    EXPECT_GE(script.conversations, countedCycles);
+    EXPECT_GE(script.quakesDuringCount, countedCycles);
     EXPECT_GT(script.statusFrames, 0);
     std::printf("%ld counted frames, %ld cycles: %d harvests, %ld conversations, %d quakes\n", script.counted,
-                script.cycles, script.harvestsDuringCount, script.conversations, script.quakesDuringCount);
+                countedCycles, script.harvestsDuringCount, script.conversations, script.quakesDuringCount);
+    std::printf("allocations: %ld operator new, %ld C allocator, %ld inside the OpenGL driver (not counted)\n",
+                gNewCount.load(), gMallocCount.load(), gDriverCount.load());
+    RecordProperty("driver_allocations", std::to_string(gDriverCount.load()));
 
     PrintTraces();
     EXPECT_EQ(gNewCount.load(), 0) << "operator new was called during play; backtraces on standard error";
     EXPECT_EQ(gMallocCount.load(), 0) << "the C allocator was called during play; backtraces on standard error";
 }
+
+INSTANTIATE_TEST_SUITE_P(Renderers, FrameAllocation,
+                         ::testing::Values(AllocCase{"opengl", 10000}, AllocCase{"software", 2000}),
+                         [](const ::testing::TestParamInfo<AllocCase> &param) {
+                             return std::string(param.param.renderer);
+                         });
 
 }  // namespace
