@@ -328,7 +328,7 @@ TEST(AssetFonts, LoadThroughThePlatformLayer) {
         const char *file;
         int baseSize, maxWidth;
     };
-    // The deco space is wider than the letters (16): the status screen's
+    // The deco space is wider than the letters (20): the status screen's
     // icons sit in the gap of "000   GRANITE".
     const Want table[] = {{"16x_deco.png", 16, 12}, {"3x_square.png", 7, 5}, {"16x_bubble.png", 16, 99}};
     for (const Want &w : table) {
@@ -336,7 +336,7 @@ TEST(AssetFonts, LoadThroughThePlatformLayer) {
         EXPECT_EQ(f.baseSize, w.baseSize) << w.file;
         ASSERT_EQ(f.charsCount, 95) << w.file;
         for (int i = 0; i < f.charsCount; i++) {
-            int limit = (i == 0 && w.baseSize == 16) ? 16 : w.maxWidth;
+            int limit = (i == 0 && std::string(w.file) == "16x_deco.png") ? 20 : w.maxWidth;
             EXPECT_GT(f.recs[i].width, 0) << w.file << " glyph " << (char)(32 + i);
             EXPECT_LE(f.recs[i].width, limit) << w.file << " glyph " << (char)(32 + i);
             EXPECT_EQ(f.recs[i].height, w.baseSize) << w.file << " glyph " << (char)(32 + i);
@@ -361,9 +361,10 @@ TEST(AssetFonts, TextFitsTheLayouts) {
     Vector2 digits = MeasureTextEx(square, "888", 28, 4);
     EXPECT_LE(digits.x, 68);
     // On the status screen the name after "%03d   " starts right of the
-    // icon drawn at x 150..214 (its ink ends two texels before its edge).
+    // icon drawn over x 150..214, which is drawn after the line and would
+    // hide its first letter.
     Vector2 lead = MeasureTextEx(deco, "000   ", 32, 1);
-    EXPECT_GE(32 + lead.x + 1, 214 - 8);
+    EXPECT_GE(32 + lead.x + 1, 214);
     // Style names fit the 360-px highlight bar.
     Vector2 style = MeasureTextEx(deco, "HIGH GLOSS", 32, 1);
     EXPECT_LE(32 + style.x, 26 + 360);

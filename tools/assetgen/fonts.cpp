@@ -248,8 +248,8 @@ Canvas MakeFontDeco() {
         // Ink in rows 1..14, the drop shadow one pixel down and right, and a
         // spare column of breathing room. The space is wider than a letter:
         // the status screen sets "000   GRANITE" with the resource icon in
-        // the gap, and three 16-px spaces keep the name clear of the icon.
-        int w = i == 0 ? 16 : b.w + 2;
+        // the gap, and three 20-px spaces keep the name clear of the icon.
+        int w = i == 0 ? 20 : b.w + 2;
         Canvas box(w, 16, CLEAR);
         if (i != 0) {
             for (int y = 0; y < b.h; y++)
