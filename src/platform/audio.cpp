@@ -46,15 +46,15 @@ namespace {
 // Decodes a WAV into 16-bit mono or stereo samples at its own rate, the
 // forms OpenAL takes. Returns false (and changes nothing) on failure.
 bool DecodeWav(const char *fileName, std::vector<Sint16> &samples, int &channels, int &rate) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wavSpec;
     Uint8 *data = nullptr;
     Uint32 len = 0;
-    if (!SDL_LoadWAV(fileName, &spec, &data, &len)) return false;
-    channels = spec.channels >= 2 ? 2 : 1;
-    rate = spec.freq;
+    if (!SDL_LoadWAV(fileName, &wavSpec, &data, &len)) return false;
+    channels = wavSpec.channels >= 2 ? 2 : 1;
+    rate = wavSpec.freq;
     SDL_AudioCVT cvt;
-    int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, (Uint8)channels,
-                                  spec.freq);
+    int built = SDL_BuildAudioCVT(&cvt, wavSpec.format, wavSpec.channels, wavSpec.freq, AUDIO_S16SYS, (Uint8)channels,
+                                  wavSpec.freq);
     if (built < 0) {
         SDL_FreeWAV(data);
         return false;
