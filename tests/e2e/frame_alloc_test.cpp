@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <ostream>
 #include <string>
 
 #include "game/flow.h"
@@ -375,6 +376,8 @@ struct AllocCase {
     const char *renderer;
     long frames;
 };
+
+void PrintTo(const AllocCase &c, std::ostream *os) { *os << c.renderer << ", " << c.frames << " frames"; }
 
 class FrameAllocation : public ::testing::TestWithParam<AllocCase> {};
 

@@ -236,8 +236,10 @@ shot end
 press z 2.5       # confirm on the end screen: a new game begins with its title
 shot title2
 
+# Memory of the whole game so far (reported, not judged: see bench/RESULTS.md).
 PEAK_KB=$(awk '/^VmHWM:/ {print $2}' "/proc/$GAME_PID/status" 2>/dev/null)
-[ -n "$PEAK_KB" ] && echo "peak resident memory of the game so far: $((PEAK_KB / 1024)) MiB ($PEAK_KB kB)"
+NOW_KB=$(awk '/^VmRSS:/ {print $2}' "/proc/$GAME_PID/status" 2>/dev/null)
+[ -n "$PEAK_KB" ] && echo "resident memory of the game: peak $((PEAK_KB / 1024)) MiB, now $((NOW_KB / 1024)) MiB"
 
 # --- Escape closes the program ------------------------------------------------
 alive || fail "the game ended before Escape"
