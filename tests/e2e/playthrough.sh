@@ -208,14 +208,19 @@ press x 1.5       # close it again
 # Walk to the player's house: from the spawn cell (10,10) two steps right
 # and one up along the footpath (no resource is ever scattered on a
 # footpath), then bump into the house at (12,8), which opens the crafting
-# screen. Each tap is shorter than the 16 frames of a step: one step a tap.
+# screen. Each tap is held about 7 frames, well inside the 16 frames of a
+# step: one step a tap. Up is then held: one step to (12,9), the bump, and
+# the crafting screen ignores an UP held on its first style.
 tap() {
-    press "$1" 0.6
+    alive || fail "the game ended before the key $1"
+    xdotool keydown "$1" || fail "xdotool could not press $1"
+    sleep 0.12
+    xdotool keyup "$1" || fail "xdotool could not release $1"
+    sleep 0.6
 }
 tap Right
 tap Right
-tap Up
-tap Up            # the bump: the crafting screen opens
+hold Up 1.2       # the bump: the crafting screen opens
 sleep 0.5
 shot crafting
 press z 1         # CLASSIC is affordable: the confirmation appears
