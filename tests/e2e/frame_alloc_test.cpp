@@ -236,7 +236,13 @@ public:
             TestSetKeyDown(KEY_Z, (++menuFrames % 6) < 3);
             return;
         }
-        if (finished) return;
+        if (finished) {
+            // End the game: G is read by the play loop only, so first leave
+            // any modal screen the last cycle left open.
+            if (statusScreenOpen || craftingOpen) TestSetKeyDown(KEY_X, (++menuFrames % 6) < 3);
+            else TestSetKeyDown(KEY_G, true);
+            return;
+        }
         if (countingStarted) {
             ++counted;
             if (talkCellX != -1 && !talking) ++conversations;
