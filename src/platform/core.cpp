@@ -236,13 +236,18 @@ void InitWindow(int width, int height, const char *title) {
 
     // A render driver named by SDL_HINT_RENDER_DRIVER wins; otherwise
     // OpenGL when the machine has it, any accelerated one next, and the
-    // software renderer last, so the game runs without a GPU.
+    // software renderer last, so the game runs without a GPU. The software
+    // renderer draws on a canvas the layer owns and writes to directly.
+    win.width = width;
+    win.height = height;
     const char *hint = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     if (hint && *hint) {
-        win.renderer = SDL_CreateRenderer(win.window, -1, 0);
+        if (SDL_strcasecmp(hint, "software") == 0) canvas::Create();
+        if (!win.renderer) win.renderer = SDL_CreateRenderer(win.window, -1, 0);
     } else {
         win.renderer = TryRenderer(win.window, "opengl");
         if (!win.renderer) win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_ACCELERATED);
+        if (!win.renderer) canvas::Create();
         if (!win.renderer) win.renderer = TryRenderer(win.window, "software");
     }
     if (!win.renderer) FailWindow("renderer");
@@ -251,8 +256,6 @@ void InitWindow(int width, int height, const char *title) {
     SDL_GetRendererInfo(win.renderer, &info);
     SDL_strlcpy(win.rendererName, info.name, sizeof win.rendererName);
     SDL_SetRenderDrawBlendMode(win.renderer, SDL_BLENDMODE_BLEND);
-    win.width = width;
-    win.height = height;
     Info("DISPLAY: window %dx%d, renderer %s", width, height, win.rendererName);
 
     for (bool &k : keyDown) k = false;
@@ -279,6 +282,7 @@ void CloseWindow(void) {
         SDL_DestroyRenderer(win.renderer);
         win.renderer = nullptr;
     }
+    canvas::Destroy();
     if (win.window) {
         SDL_DestroyWindow(win.window);
         win.window = nullptr;

@@ -25,9 +25,6 @@ void FinishFrame();
 
 namespace {
 
-// First pixel whose centre lies at or right of x: the snapped edge.
-inline int SnapEdge(double x) { return (int)std::ceil(x - 0.5); }
-
 Vector2 ToScreen(float x, float y) {
     if (!cameraActive) return {x, y};
     double px = (double)x - camera.target.x;
@@ -204,6 +201,7 @@ void CopyRotated(SDL_Texture *tex, int texW, int texH, double sx, double sy, dou
             SDL_FRect dst = {(float)(px - ox + a), (float)(py - oy + c), (float)(b - a), (float)(d - c)};
             SDL_FPoint centre = {(float)(ox - a), (float)(oy - c)};
             SDL_RenderCopyExF(win.renderer, tex, &src, &dst, degrees, &centre, (SDL_RendererFlip)flip);
+            if (canvas::Active()) canvas::NoteSdlDraw();
         }
     }
 }
@@ -219,6 +217,7 @@ void FillQuad(const Vector2 *corners, Color top, Color bottom) {
     }
     const int idx[6] = {0, 1, 2, 1, 3, 2};
     SDL_RenderGeometry(win.renderer, nullptr, v, 4, idx, 6);
+    if (canvas::Active()) canvas::NoteSdlDraw();
 }
 
 // A rectangle given in the current (camera or screen) space.
@@ -236,6 +235,11 @@ void FillRectGradient(float x, float y, float w, float h, Color top, Color botto
     int y0 = std::max(SnapEdge(sy0), 0), y1 = std::min(SnapEdge(sy1), win.height);
     if (x0 >= x1 || y0 >= y1) return;
     bool flat = top.r == bottom.r && top.g == bottom.g && top.b == bottom.b && top.a == bottom.a;
+    const bool direct = canvas::Active();
+    if (flat && direct) {
+        canvas::FillRect(x0, y0, x1, y1, top);
+        return;
+    }
     if (flat) {
         SDL_SetRenderDrawColor(win.renderer, top.r, top.g, top.b, top.a);
         SDL_Rect r = {x0, y0, x1 - x0, y1 - y0};
@@ -252,8 +256,12 @@ void FillRectGradient(float x, float y, float w, float h, Color top, Color botto
         auto mix = [t](unsigned char p, unsigned char q) {
             return (Uint8)std::lround(p + (q - p) * t);
         };
-        SDL_SetRenderDrawColor(win.renderer, mix(top.r, bottom.r), mix(top.g, bottom.g), mix(top.b, bottom.b),
-                               mix(top.a, bottom.a));
+        Color c = {mix(top.r, bottom.r), mix(top.g, bottom.g), mix(top.b, bottom.b), mix(top.a, bottom.a)};
+        if (direct) {
+            canvas::FillRect(x0, row, x1, row + 1, c);
+            continue;
+        }
+        SDL_SetRenderDrawColor(win.renderer, c.r, c.g, c.b, c.a);
         SDL_Rect r = {x0, row, x1 - x0, 1};
         SDL_RenderFillRect(win.renderer, &r);
     }
@@ -273,12 +281,17 @@ void EndDrawing(void) {
     if (win.renderer) {
         if (hooks.captureFrames) ReadBackBuffer(hooks.lastFrame, hooks.lastFrameW, hooks.lastFrameH);
         SDL_RenderPresent(win.renderer);
+        if (canvas::Active()) canvas::Present();
     }
     FinishFrame();
 }
 
 void ClearBackground(Color color) {
     if (!win.renderer) return;
+    if (canvas::Active()) {
+        canvas::Clear(color);
+        return;
+    }
     SDL_SetRenderDrawColor(win.renderer, color.r, color.g, color.b, color.a);
     SDL_RenderClear(win.renderer);
 }
@@ -312,9 +325,20 @@ void DrawRectangleGradientV(int posX, int posY, int width, int height, Color col
 }
 
 void DrawTexturePro(Texture2D texture, Rectangle source, Rectangle dest, Vector2 origin, float rotation, Color tint) {
-    if (!win.renderer || texture.id == 0) return;
+    if (!win.renderer || texture.id == 0 || !(dest.width > 0) || !(dest.height > 0)) return;
+    float degrees = rotation + CameraRotation();
+    if (canvas::Active() && IsAxisAligned(degrees)) {
+        Vector2 corner = ToScreen(dest.x, dest.y);
+        double zoom = CameraScale();
+        int texW = 0, texH = 0;
+        const uint8_t *texels = TexelsFor(texture.id, &texW, &texH);
+        canvas::Copy(texels, texW, texH, TextureIsOpaque(texture.id), source.x,
+                     source.y, source.width, source.height, corner.x - origin.x * zoom, corner.y - origin.y * zoom,
+                     dest.width * zoom, dest.height * zoom, tint);
+        return;
+    }
     SDL_Texture *tex = TextureFor(texture.id);
-    if (!tex || !(dest.width > 0) || !(dest.height > 0)) return;
+    if (!tex) return;
     SetTint(tex, tint);
     // Blending an opaque texel at full alpha is a copy; the software
     // renderer does the copy several times faster.
@@ -324,7 +348,6 @@ void DrawTexturePro(Texture2D texture, Rectangle source, Rectangle dest, Vector2
     double zoom = CameraScale();
     double w = dest.width * zoom, h = dest.height * zoom;
     double ox = origin.x * zoom, oy = origin.y * zoom;
-    float degrees = rotation + CameraRotation();
     if (IsAxisAligned(degrees)) {
         CopyAxisAligned(tex, texture.width, texture.height, source.x, source.y, source.width, source.height,
                         pivot.x - ox, pivot.y - oy, w, h);

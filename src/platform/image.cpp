@@ -88,8 +88,10 @@ void WritePixel(uint8_t *p, int format, Color c) {
 
 // Small textures keep their pixels in CPU memory too, so they survive the
 // renderer being closed and opened again (tests open one window after
-// another); big ones like the island picture do not.
-bool KeepCpuCopy(int w, int h) { return (long long)w * h <= (1 << 20); }
+// another); big ones like the island picture do not, except on the
+// software renderer's canvas, which draws from the CPU copy (and makes an
+// SDL texture only for turned draws).
+bool KeepCpuCopy(int w, int h) { return canvas::Active() || (long long)w * h <= (1 << 20); }
 
 bool IsUsable(const Image &img) {
     return img.data && img.width > 0 && img.height > 0 && BytesPerPixel(img.format) > 0;
@@ -169,6 +171,15 @@ SDL_Texture *TextureFor(unsigned int id) {
         if (slot.sdl && !KeepCpuCopy(slot.width, slot.height)) std::vector<uint8_t>().swap(slot.pixels);
     }
     return slot.sdl;
+}
+
+const uint8_t *TexelsFor(unsigned int id, int *width, int *height) {
+    if (id == 0 || id > textures.size()) return nullptr;
+    const TextureSlot &slot = textures[id - 1];
+    if (!slot.live || slot.pixels.empty()) return nullptr;
+    *width = slot.width;
+    *height = slot.height;
+    return slot.pixels.data();
 }
 
 bool TextureIsOpaque(unsigned int id) {
@@ -393,7 +404,7 @@ Texture2D LoadTextureFromImage(Image image) {
     slot.height = image.height;
     slot.opaque = true;
     for (size_t i = 3; i < rgba.size() && slot.opaque; i += 4) slot.opaque = rgba[i] == 255;
-    if (win.renderer) {
+    if (win.renderer && !canvas::Active()) {
         slot.sdl = MakeSdlTexture(image.width, image.height, rgba.data());
         if (!slot.sdl) {
             Warn("TEXTURE: cannot make a %dx%d texture: %s", image.width, image.height, SDL_GetError());

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -27,6 +28,9 @@ namespace plat {
 struct Window {
     SDL_Window *window = nullptr;
     SDL_Renderer *renderer = nullptr;
+    // With the software renderer: the surface it renders to, which the
+    // layer also writes directly (canvas.cpp); nullptr otherwise.
+    SDL_Surface *canvas = nullptr;
     int width = 0;
     int height = 0;
     char rendererName[32] = "";
@@ -52,8 +56,36 @@ struct TextureSlot {
 // texture is empty, unloaded or there is no renderer.
 SDL_Texture *TextureFor(unsigned int id);
 bool TextureIsOpaque(unsigned int id);
+// The RGBA bytes of a texture kept in CPU memory (always while the canvas
+// is active) and its size, or nullptr.
+const uint8_t *TexelsFor(unsigned int id, int *width, int *height);
 // Called by CloseWindow before the renderer goes: SDL textures die with it.
 void DropRendererTextures();
+
+// First pixel whose centre lies at or right of x: the snapped edge of a
+// draw.
+inline int SnapEdge(double x) { return (int)std::ceil(x - 0.5); }
+
+// Direct drawing on the software renderer's canvas (canvas.cpp). Create
+// makes the canvas and a software renderer on it (false when the window
+// has no surface); while Active, draw.cpp sends axis-aligned copies,
+// rectangles and clears here and tells NoteSdlDraw about every draw it
+// leaves to SDL.
+namespace canvas {
+bool Create();
+void Destroy();
+bool Active();
+void NoteSdlDraw();
+void BeforeWrite();
+void Present();
+void Clear(Color c);
+// Pixels [x0, x1) x [y0, y1), source-over.
+void FillRect(int x0, int y0, int x1, int y1, Color c);
+// An axis-aligned textured copy in screen pixels (a negative source size
+// mirrors), nearest-sampled, tinted and blended source-over.
+void Copy(const uint8_t *texels, int texW, int texH, bool opaque, double sx, double sy, double sw, double sh,
+          double dx, double dy, double dw, double dh, Color tint);
+}  // namespace canvas
 
 // Log helpers: one line each, counted for warnings.
 void Info(const char *fmt, ...);

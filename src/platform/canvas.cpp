@@ -1,0 +1,269 @@
+// The software renderer's canvas: with SDL's software renderer the layer
+// owns the surface that renderer draws into and writes the common draws
+// (axis-aligned textured copies with tint and blending, filled rectangles,
+// clears) straight into its pixels. SDL's generic scaled, blended and
+// tinted blitters cost several nanoseconds a pixel; the loops here handle
+// whole runs of pixels that show one texel, skip fully transparent texels,
+// store opaque ones and repeat finished rows where a texel row covers
+// several pixel rows. Turned draws still go through SDL, which is flushed
+// before the layer writes so that every draw lands in call order.
+//
+// Pixels are 32-bit words with red in bits 16-23, green in 8-15 and blue in
+// 0-7 (SDL's ARGB8888 or its alpha-less twin RGB888); texture texels are the
+// layer's RGBA bytes, read as little-endian words.
+#include <SDL.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/internal.h"
+
+namespace plat {
+namespace canvas {
+
+namespace {
+
+bool sdlPending = false;  // an SDL draw may sit in the renderer's queue
+
+// One axis of a copy: pixels [pix0, pix1) show texel `tex`.
+struct Run {
+    int tex, pix0, pix1;
+};
+// Pixels [x0, x1) of a row that a source row leaves (0), stores (1) or
+// blends (2).
+struct Span {
+    int x0, x1, kind;
+};
+std::vector<Run> xRuns, yRuns;
+std::vector<Span> spans;
+// A stored row, pixel by pixel.
+std::vector<uint32_t> rowStore;
+// A blended row, pixel by pixel: the source colour premultiplied by its
+// alpha and the share of the pixel kept (255 - alpha), as four 16-bit lanes
+// in the pixel's byte order (blue, green, red, alpha). A transparent texel
+// keeps everything and an opaque one nothing, so one formula serves all.
+std::vector<uint64_t> rowSrc, rowKeep;
+
+inline uint32_t *Row(int y) { return (uint32_t *)((uint8_t *)win.canvas->pixels + (size_t)y * win.canvas->pitch); }
+
+inline uint64_t Lanes(uint32_t b, uint32_t g, uint32_t r, uint32_t a) {
+    return (uint64_t)b | ((uint64_t)g << 16) | ((uint64_t)r << 32) | ((uint64_t)a << 48);
+}
+
+// Sets pixels [x0, x1) of the blended row to one straight-alpha colour.
+inline void SetRowColour(int x0, int x1, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+    const uint64_t src = Lanes(b * a, g * a, r * a, 255 * a);
+    const uint32_t k = 255 - a;
+    const uint64_t keep = Lanes(k, k, k, k);
+    for (int x = x0; x < x1; x++) rowSrc[x] = src, rowKeep[x] = keep;
+}
+
+// Blends the blended row's pixels [x0, x1) over a canvas row:
+// out = (src + dst * keep) / 255, rounded, lane by lane.
+void BlendRow(uint32_t *row, int x0, int x1) {
+    const uint64_t *src = rowSrc.data(), *keep = rowKeep.data();
+    int x = x0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+    for (; x + 4 <= x1; x += 4) {
+        __m128i d = _mm_loadu_si128((const __m128i *)(row + x));
+        __m128i lo = _mm_unpacklo_epi8(d, zero), hi = _mm_unpackhi_epi8(d, zero);
+        lo = _mm_add_epi16(_mm_mullo_epi16(lo, _mm_loadu_si128((const __m128i *)(keep + x))),
+                           _mm_loadu_si128((const __m128i *)(src + x)));
+        hi = _mm_add_epi16(_mm_mullo_epi16(hi, _mm_loadu_si128((const __m128i *)(keep + x + 2))),
+                           _mm_loadu_si128((const __m128i *)(src + x + 2)));
+        lo = _mm_add_epi16(lo, half);
+        hi = _mm_add_epi16(hi, half);
+        lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
+        hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
+        _mm_storeu_si128((__m128i *)(row + x), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; x < x1; x++) {
+        const uint32_t d = row[x];
+        uint64_t v = (uint64_t)(d & 0xFF) | ((uint64_t)(d & 0xFF00) << 8) | ((uint64_t)(d & 0xFF0000) << 16) |
+                     ((uint64_t)(d & 0xFF000000u) << 24);
+        // Each lane stays below 65536, so the lanes never carry into each other.
+        v = v * (keep[x] & 0xFFFF) + src[x] + 0x0080008000800080ull;
+        v = ((v + ((v >> 8) & 0x00FF00FF00FF00FFull)) >> 8) & 0x00FF00FF00FF00FFull;
+        row[x] = (uint32_t)(v & 0xFF) | (uint32_t)((v >> 8) & 0xFF00) | (uint32_t)((v >> 16) & 0xFF0000) |
+                 (uint32_t)((v >> 24) & 0xFF000000u);
+    }
+}
+
+// The runs of one axis: which texel each pixel in [p0, p1) shows, by the
+// pixel-centre rule (a pixel shows the texel under its centre), wrapped
+// into the texture. The destination [d0, d0 + dLen) shows the source
+// [s0, s0 + sLen), mirrored when flip is set.
+int BuildRuns(double s0, double sLen, double d0, double dLen, bool flip, int p0, int p1, int texSize,
+              std::vector<Run> &out) {
+    auto srcAt = [&](double x) { return flip ? s0 + (d0 + dLen - x) * sLen / dLen : s0 + (x - d0) * sLen / dLen; };
+    auto edge = [&](double u) {
+        return SnapEdge(flip ? d0 + dLen - (u - s0) * dLen / sLen : d0 + (u - s0) * dLen / sLen);
+    };
+    auto wrap = [&](long long t) { return (int)(((t % texSize) + texSize) % texSize); };
+    double ua = srcAt(p0 + 0.5), ub = srcAt(p1 - 0.5);
+    const long long t0 = (long long)std::floor(std::min(ua, ub));
+    const long long t1 = (long long)std::floor(std::max(ua, ub)) + 1;
+    const int maxRuns = (int)out.size();
+    int n = 0;
+    if (t1 - t0 <= 2LL * (p1 - p0) + 2) {
+        // Texel by texel: its pixels lie between the snapped edges.
+        for (long long t = t0; t < t1 && n < maxRuns; t++) {
+            int ea = edge((double)t), eb = edge((double)(t + 1));
+            int lo = std::max(std::min(ea, eb), p0), hi = std::min(std::max(ea, eb), p1);
+            if (lo < hi) out[n++] = {wrap(t), lo, hi};
+        }
+    } else {
+        // Many more texels than pixels: look up each pixel's centre.
+        for (int x = p0; x < p1; x++) {
+            int t = wrap((long long)std::floor(srcAt(x + 0.5)));
+            if (n > 0 && out[n - 1].tex == t && out[n - 1].pix1 == x)
+                out[n - 1].pix1 = x + 1;
+            else if (n < maxRuns)
+                out[n++] = {t, x, x + 1};
+        }
+    }
+    return n;
+}
+
+}  // namespace
+
+bool Active() { return win.canvas != nullptr; }
+
+void NoteSdlDraw() { sdlPending = true; }
+
+void BeforeWrite() {
+    if (sdlPending) {
+        SDL_RenderFlush(win.renderer);
+        sdlPending = false;
+    }
+}
+
+bool Create() {
+    SDL_Surface *screen = SDL_GetWindowSurface(win.window);
+    if (!screen || SDL_BYTEORDER != SDL_LIL_ENDIAN) return false;
+    // The window surface's own format when it is one the loops write, so
+    // presenting is a plain copy.
+    Uint32 format = screen->format->format;
+    if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) format = SDL_PIXELFORMAT_ARGB8888;
+    SDL_Surface *surface = SDL_CreateRGBSurfaceWithFormat(0, win.width, win.height, 32, format);
+    if (!surface) return false;
+    SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
+    SDL_Renderer *renderer = SDL_CreateSoftwareRenderer(surface);
+    if (!renderer) {
+        SDL_FreeSurface(surface);
+        return false;
+    }
+    win.canvas = surface;
+    win.renderer = renderer;
+    xRuns.assign((size_t)win.width + 1, Run{});
+    yRuns.assign((size_t)win.height + 1, Run{});
+    spans.assign((size_t)win.width + 1, Span{});
+    rowStore.assign((size_t)win.width + 4, 0);
+    rowSrc.assign((size_t)win.width + 4, 0);
+    rowKeep.assign((size_t)win.width + 4, 0);
+    sdlPending = false;
+    return true;
+}
+
+void Destroy() {
+    if (win.canvas) SDL_FreeSurface(win.canvas);
+    win.canvas = nullptr;
+    sdlPending = false;
+}
+
+void Present() {
+    BeforeWrite();
+    SDL_Surface *screen = SDL_GetWindowSurface(win.window);
+    if (!screen) return;
+    SDL_BlitSurface(win.canvas, nullptr, screen, nullptr);
+    SDL_UpdateWindowSurface(win.window);
+}
+
+void Clear(Color c) {
+    BeforeWrite();
+    const uint32_t v = 0xFF000000u | ((uint32_t)c.r << 16) | ((uint32_t)c.g << 8) | c.b;
+    for (int y = 0; y < win.canvas->h; y++) std::fill_n(Row(y), win.canvas->w, v);
+}
+
+void FillRect(int x0, int y0, int x1, int y1, Color c) {
+    x0 = std::max(x0, 0), y0 = std::max(y0, 0);
+    x1 = std::min(x1, win.canvas->w), y1 = std::min(y1, win.canvas->h);
+    if (x0 >= x1 || y0 >= y1 || c.a == 0) return;
+    BeforeWrite();
+    if (c.a == 255) {
+        const uint32_t v = 0xFF000000u | ((uint32_t)c.r << 16) | ((uint32_t)c.g << 8) | c.b;
+        for (int y = y0; y < y1; y++) std::fill(Row(y) + x0, Row(y) + x1, v);
+        return;
+    }
+    SetRowColour(x0, x1, c.r, c.g, c.b, c.a);
+    for (int y = y0; y < y1; y++) BlendRow(Row(y), x0, x1);
+}
+
+void Copy(const uint8_t *texels, int texW, int texH, bool opaque, double sx, double sy, double sw, double sh,
+          double dx, double dy, double dw, double dh, Color tint) {
+    (void)opaque;  // an opaque texture simply gives one stored span per row
+    if (!texels || dw <= 0 || dh <= 0 || sw == 0 || sh == 0 || tint.a == 0) return;
+    const int px0 = std::max(SnapEdge(dx), 0), px1 = std::min(SnapEdge(dx + dw), win.canvas->w);
+    const int py0 = std::max(SnapEdge(dy), 0), py1 = std::min(SnapEdge(dy + dh), win.canvas->h);
+    if (px0 >= px1 || py0 >= py1) return;
+    const int nx = BuildRuns(sx, std::fabs(sw), dx, dw, sw < 0, px0, px1, texW, xRuns);
+    const int ny = BuildRuns(sy, std::fabs(sh), dy, dh, sh < 0, py0, py1, texH, yRuns);
+    BeforeWrite();
+
+    const bool white = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+    const uint32_t tr = tint.r, tg = tint.g, tb = tint.b, ta = tint.a;
+    uint32_t *store = rowStore.data();
+    for (int j = 0; j < ny; j++) {
+        const Run &ry = yRuns[j];
+        const uint32_t *src = (const uint32_t *)texels + (size_t)ry.tex * texW;
+        // The source row once: its pixels sorted into spans to leave, to
+        // store and to blend, then applied to every pixel row it covers.
+        int ns = 0;
+        for (int i = 0; i < nx; i++) {
+            const Run &rx = xRuns[i];
+            const uint32_t p = src[rx.tex];
+            int kind = 0;
+            if (p >> 24) {
+                uint32_t r = p & 0xFF, g = (p >> 8) & 0xFF, b = (p >> 16) & 0xFF, a = p >> 24;
+                // The tint scales each channel, rounded down.
+                if (!white) r = r * tr / 255, g = g * tg / 255, b = b * tb / 255, a = a * ta / 255;
+                if (a == 255) {
+                    kind = 1;
+                    std::fill(store + rx.pix0, store + rx.pix1, 0xFF000000u | (r << 16) | (g << 8) | b);
+                } else if (a != 0) {
+                    kind = 2;
+                    SetRowColour(rx.pix0, rx.pix1, r, g, b, a);
+                }
+            }
+            if (kind == 0) continue;
+            // Neighbouring runs of one kind make one span (mirrored runs
+            // come right to left).
+            if (ns > 0 && spans[ns - 1].kind == kind && spans[ns - 1].x1 == rx.pix0)
+                spans[ns - 1].x1 = rx.pix1;
+            else if (ns > 0 && spans[ns - 1].kind == kind && spans[ns - 1].x0 == rx.pix1)
+                spans[ns - 1].x0 = rx.pix0;
+            else
+                spans[ns++] = {rx.pix0, rx.pix1, kind};
+        }
+        for (int y = ry.pix0; y < ry.pix1; y++) {
+            uint32_t *row = Row(y);
+            for (int k = 0; k < ns; k++) {
+                const Span &sp = spans[k];
+                if (sp.kind == 1)
+                    std::memcpy(row + sp.x0, store + sp.x0, (size_t)(sp.x1 - sp.x0) * 4);
+                else
+                    BlendRow(row, sp.x0, sp.x1);
+            }
+        }
+    }
+}
+
+}  // namespace canvas
+}  // namespace plat
