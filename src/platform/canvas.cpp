@@ -265,5 +265,60 @@ void Copy(const uint8_t *texels, int texW, int texH, bool opaque, double sx, dou
     }
 }
 
+void CopyTurned(const uint8_t *texels, int texW, int texH, double sx, double sy, double sw, double sh, double px,
+                double py, double ox, double oy, double dw, double dh, double degrees, Color tint) {
+    if (!texels || dw <= 0 || dh <= 0 || sw == 0 || sh == 0 || tint.a == 0) return;
+    const bool flipX = sw < 0, flipY = sh < 0;
+    // Whole texels of the source window, as the other renderers take them.
+    const double u0 = std::round(sx), v0 = std::round(sy);
+    const long long uw = (long long)(std::round(sx + std::fabs(sw)) - u0);
+    const long long vh = (long long)(std::round(sy + std::fabs(sh)) - v0);
+    if (uw <= 0 || vh <= 0) return;
+    const double a = degrees * (PI / 180.0), c = std::cos(a), s = std::sin(a);
+    // Screen area the turned rectangle can touch.
+    double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
+    for (int k = 0; k < 4; k++) {
+        double lx = (k & 1 ? dw : 0.0) - ox, ly = (k & 2 ? dh : 0.0) - oy;
+        double X = px + lx * c - ly * s, Y = py + lx * s + ly * c;
+        minX = std::min(minX, X), maxX = std::max(maxX, X), minY = std::min(minY, Y), maxY = std::max(maxY, Y);
+    }
+    const int x0 = std::max((int)std::floor(minX) - 1, 0), x1 = std::min((int)std::ceil(maxX) + 1, win.canvas->w);
+    const int y0 = std::max((int)std::floor(minY) - 1, 0), y1 = std::min((int)std::ceil(maxY) + 1, win.canvas->h);
+    if (x0 >= x1 || y0 >= y1) return;
+    BeforeWrite();
+
+    const bool white = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+    const uint32_t tr = tint.r, tg = tint.g, tb = tint.b, ta = tint.a;
+    const double ku = (double)uw / dw, kv = (double)vh / dh;
+    const uint32_t *tx = (const uint32_t *)texels;
+    for (int y = y0; y < y1; y++) {
+        // Each pixel centre turned back into the unturned rectangle:
+        // local = R(-degrees) (centre - pivot) + origin, linear along the row.
+        const double ry = y + 0.5 - py, rx0 = x0 + 0.5 - px;
+        double lx = rx0 * c + ry * s + ox, ly = -rx0 * s + ry * c + oy;
+        int first = -1, last = -1;
+        for (int x = x0; x < x1; x++, lx += c, ly -= s) {
+            if (!(lx >= 0 && lx < dw && ly >= 0 && ly < dh)) {
+                if (first >= 0) {
+                    rowSrc[x] = 0, rowKeep[x] = Lanes(255, 255, 255, 255);
+                }
+                continue;
+            }
+            long long iu = std::min((long long)(lx * ku), uw - 1), iv = std::min((long long)(ly * kv), vh - 1);
+            if (flipX) iu = uw - 1 - iu;
+            if (flipY) iv = vh - 1 - iv;
+            long long u = (long long)u0 + iu, v = (long long)v0 + iv;
+            u = ((u % texW) + texW) % texW, v = ((v % texH) + texH) % texH;
+            const uint32_t p = tx[(size_t)v * texW + (size_t)u];
+            uint32_t r = p & 0xFF, g = (p >> 8) & 0xFF, b = (p >> 16) & 0xFF, al = p >> 24;
+            if (!white) r = r * tr / 255, g = g * tg / 255, b = b * tb / 255, al = al * ta / 255;
+            if (first < 0) first = x;
+            last = x;
+            SetRowColour(x, x + 1, r, g, b, al);
+        }
+        if (first >= 0) BlendRow(Row(y), first, last + 1);
+    }
+}
+
 }  // namespace canvas
 }  // namespace plat

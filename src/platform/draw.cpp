@@ -327,14 +327,18 @@ void DrawRectangleGradientV(int posX, int posY, int width, int height, Color col
 void DrawTexturePro(Texture2D texture, Rectangle source, Rectangle dest, Vector2 origin, float rotation, Color tint) {
     if (!win.renderer || texture.id == 0 || !(dest.width > 0) || !(dest.height > 0)) return;
     float degrees = rotation + CameraRotation();
-    if (canvas::Active() && IsAxisAligned(degrees)) {
-        Vector2 corner = ToScreen(dest.x, dest.y);
+    if (canvas::Active()) {
+        Vector2 pivot = ToScreen(dest.x, dest.y);
         double zoom = CameraScale();
         int texW = 0, texH = 0;
         const uint8_t *texels = TexelsFor(texture.id, &texW, &texH);
-        canvas::Copy(texels, texW, texH, TextureIsOpaque(texture.id), source.x,
-                     source.y, source.width, source.height, corner.x - origin.x * zoom, corner.y - origin.y * zoom,
-                     dest.width * zoom, dest.height * zoom, tint);
+        if (IsAxisAligned(degrees))
+            canvas::Copy(texels, texW, texH, TextureIsOpaque(texture.id), source.x, source.y, source.width,
+                         source.height, pivot.x - origin.x * zoom, pivot.y - origin.y * zoom, dest.width * zoom,
+                         dest.height * zoom, tint);
+        else
+            canvas::CopyTurned(texels, texW, texH, source.x, source.y, source.width, source.height, pivot.x, pivot.y,
+                               origin.x * zoom, origin.y * zoom, dest.width * zoom, dest.height * zoom, degrees, tint);
         return;
     }
     SDL_Texture *tex = TextureFor(texture.id);

@@ -85,6 +85,11 @@ void FillRect(int x0, int y0, int x1, int y1, Color c);
 // mirrors), nearest-sampled, tinted and blended source-over.
 void Copy(const uint8_t *texels, int texW, int texH, bool opaque, double sx, double sy, double sw, double sh,
           double dx, double dy, double dw, double dh, Color tint);
+// The same turned by degrees clockwise about (px, py), where the point
+// (ox, oy) of the unturned destination (dw x dh) sits; the source window is
+// taken in whole texels.
+void CopyTurned(const uint8_t *texels, int texW, int texH, double sx, double sy, double sw, double sh, double px,
+                double py, double ox, double oy, double dw, double dh, double degrees, Color tint);
 }  // namespace canvas
 
 // Log helpers: one line each, counted for warnings.

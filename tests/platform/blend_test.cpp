@@ -126,6 +126,62 @@ TEST_P(Blend, ScaleFourCopiesThroughTheCamera) {
     }, 2));
 }
 
+struct TurnCase {
+    const char *name;
+    Rectangle src, dst;
+    Vector2 origin;
+    float degrees;
+    Color tint;
+};
+
+TEST_P(Blend, TurnedCopiesBlendEveryTexelOverWhatIsBelow) {
+    const TurnCase cases[] = {
+        {"quarter turn", {0, 0, 5, 5}, {300, 100, 20, 20}, {0, 0}, 90, WHITE},
+        {"half turn about the centre", {2, 1, 5, 6}, {400, 100, 20, 24}, {10, 12}, 180, {255, 255, 255, 190}},
+        {"three quarters, mirrored", {0, 0, -5, 5}, {500, 100, 20, 20}, {4, 8}, 270, WHITE},
+        {"45 degrees, tinted", {0, 0, 5, 5}, {600, 100, 40, 40}, {20, 20}, 45, {120, 255, 200, 220}},
+        {"30 degrees, wrapping window", {17, 15, 6, 6}, {700, 100, 36, 36}, {18, 18}, 30, WHITE},
+        {"cut by the window's edge", {0, 0, 5, 5}, {5, 300, 40, 40}, {20, 20}, 60, WHITE},
+    };
+    for (const TurnCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        Frame f = DrawOverPattern([&] { DrawTexturePro(sprite, c.src, c.dst, c.origin, c.degrees, c.tint); });
+        const double a = c.degrees * PI / 180.0, cs = std::cos(a), sn = std::sin(a);
+        const float sw = std::fabs(c.src.width), sh = std::fabs(c.src.height);
+        const double reach = std::hypot(c.dst.width, c.dst.height) + 2;
+        int checked = 0, bad = 0;
+        std::string msg;
+        for (int y = (int)(c.dst.y - reach); y < c.dst.y + reach; y++)
+            for (int x = (int)(c.dst.x - reach); x < c.dst.x + reach; x++) {
+                if (x < 0 || y < 0 || x >= WIN_W || y >= WIN_H) continue;
+                // The pixel centre turned back into the unturned rectangle.
+                double rx = x + 0.5 - c.dst.x, ry = y + 0.5 - c.dst.y;
+                double lx = rx * cs + ry * sn + c.origin.x, ly = -rx * sn + ry * cs + c.origin.y;
+                double fu = lx / c.dst.width * sw, fv = ly / c.dst.height * sh;
+                // Centres near a texel's or the rectangle's edge may go
+                // either way on either renderer: skipped.
+                const double margin = 0.12;
+                if (std::fabs(fu - std::round(fu)) < margin || std::fabs(fv - std::round(fv)) < margin) continue;
+                Color want = Under(x, y);
+                if (fu > 0 && fv > 0 && fu < sw && fv < sh) {
+                    int iu = (int)fu, iv = (int)fv;
+                    if (c.src.width < 0) iu = (int)sw - 1 - iu;
+                    if (c.src.height < 0) iv = (int)sh - 1 - iv;
+                    int u = ((int)c.src.x + iu) % SPRITE, v = ((int)c.src.y + iv) % SPRITE;
+                    want = Over(Tint(Sprite(u, v), c.tint), want);
+                }
+                checked++;
+                if (!Near(f.At(x, y), want, 2)) {
+                    if (bad++ < 5)
+                        msg += " (" + std::to_string(x) + "," + std::to_string(y) + ") got " + Str(f.At(x, y)) +
+                               " want " + Str(want) + ";";
+                }
+            }
+        EXPECT_GT(checked, 100);
+        EXPECT_EQ(bad, 0) << msg;
+    }
+}
+
 struct RectCase {
     const char *name;
     std::function<void()> draw;
