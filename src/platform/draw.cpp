@@ -73,6 +73,7 @@ constexpr int MAX_PIECES = 64;
 // repeat of the texture) onto pixels [pix0, pix1).
 struct Seg {
     int tex, count, pix0, pix1;
+    bool whole;  // shows its texels whole (not a texel cut by the window)
 };
 
 // Splits one axis of a draw into segments whose pixels all lie inside
@@ -82,8 +83,11 @@ struct Seg {
 // source and would shift texels.
 // With perTexel every texel gets a segment of its own (mirrored draws on the
 // software renderer, whose mirrored copies allocate a surface each time).
+// With cell > 0 the whole texels are also split where a cell of that many
+// texels ends (unless that would make too many segments), so each segment
+// can be checked against the texture's empty cells.
 int BuildSegs(double s0, double sLen, double d0, double dLen, bool flip, int p0, int p1, int texSize, Seg *out,
-              int maxSegs, bool perTexel) {
+              int maxSegs, bool perTexel, int cell = 0) {
     auto srcAt = [&](double x) { return flip ? s0 + (d0 + dLen - x) * sLen / dLen : s0 + (x - d0) * sLen / dLen; };
     auto edge = [&](double u) {
         return SnapEdge(flip ? d0 + dLen - (u - s0) * dLen / sLen : d0 + (u - s0) * dLen / sLen);
@@ -99,22 +103,26 @@ int BuildSegs(double s0, double sLen, double d0, double dLen, bool flip, int p0,
         hi = std::max(ea, eb);
     };
     int n = 0;
-    auto add = [&](long long t, long long count, int lo, int hi) {
+    auto add = [&](long long t, long long count, int lo, int hi, bool whole) {
         lo = std::max(lo, p0);
         hi = std::min(hi, p1);
-        if (lo < hi && n < maxSegs) out[n++] = {wrap(t), (int)count, lo, hi};
+        if (lo < hi && n < maxSegs) out[n++] = {wrap(t), (int)count, lo, hi, whole};
     };
+    if (cell > 0 && (t1 - t0) / cell + 2 * ((t1 - t0) / texSize) + 6 > maxSegs) cell = 0;
+    // Cut segments keep their texels' pixels exact only at a whole scale.
+    const double scale = dLen / sLen;
+    if (cell > 0 && !(scale >= 1.0 && std::fabs(scale - std::round(scale)) < 1e-9)) cell = 0;
     long long a = t0, b = t1;
     int lo, hi;
     span(t0, t0 + 1, lo, hi);
     if (lo < p0 || hi > p1 || t1 - t0 == 1) {
-        add(t0, 1, lo, hi);
+        add(t0, 1, lo, hi, false);
         a = t0 + 1;
     }
     if (b > a) {
         span(t1 - 1, t1, lo, hi);
         if (lo < p0 || hi > p1) {
-            add(t1 - 1, 1, lo, hi);
+            add(t1 - 1, 1, lo, hi, false);
             b = t1 - 1;
         }
     }
@@ -122,8 +130,9 @@ int BuildSegs(double s0, double sLen, double d0, double dLen, bool flip, int p0,
     for (long long t = a; t < b;) {
         long long end = std::min(b, (long long)(std::floor((double)t / texSize) + 1) * texSize);
         if (perTexel) end = t + 1;
+        if (cell > 0) end = std::min(end, t + (cell - wrap(t) % cell));
         span(t, end, lo, hi);
-        add(t, end - t, lo, hi);
+        add(t, end - t, lo, hi, true);
         t = end;
     }
     return n;
@@ -131,8 +140,8 @@ int BuildSegs(double s0, double sLen, double d0, double dLen, bool flip, int p0,
 constexpr int MAX_SEGS = 64;
 
 // An axis-aligned textured draw in screen pixels. sw or sh negative mirror.
-void CopyAxisAligned(SDL_Texture *tex, int texW, int texH, double sx, double sy, double sw, double sh,
-                     double dx, double dy, double dw, double dh) {
+void CopyAxisAligned(SDL_Texture *tex, unsigned int id, int texW, int texH, double sx, double sy, double sw,
+                     double sh, double dx, double dy, double dw, double dh) {
     if (dw <= 0 || dh <= 0 || sw == 0 || sh == 0) return;
     const bool flipX = sw < 0, flipY = sh < 0;
 
@@ -147,19 +156,66 @@ void CopyAxisAligned(SDL_Texture *tex, int texW, int texH, double sx, double sy,
     const bool splitX = software && flipX && std::fabs(sw) <= MAX_SEGS - 2;
     const bool splitY = software && flipY && std::fabs(sh) <= MAX_SEGS - 2;
     Seg xs[MAX_SEGS], ys[MAX_SEGS];
-    int nx = BuildSegs(sx, std::fabs(sw), dx, dw, flipX, px0, px1, texW, xs, MAX_SEGS, splitX);
-    int ny = BuildSegs(sy, std::fabs(sh), dy, dh, flipY, py0, py1, texH, ys, MAX_SEGS, splitY);
+    // Mostly empty pictures (waves, frames, the island's sea) are cut at
+    // their empty cells, so the renderer blends only the parts that show.
+    const int cell = TextureHasEmptyCells(id) ? TEXTURE_CELL : 0;
+    int nx = BuildSegs(sx, std::fabs(sw), dx, dw, flipX, px0, px1, texW, xs, MAX_SEGS, splitX, cell);
+    int ny = BuildSegs(sy, std::fabs(sh), dy, dh, flipY, py0, py1, texH, ys, MAX_SEGS, splitY, cell);
     int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-    for (int i = 0; i < nx; i++)
-        for (int j = 0; j < ny; j++) {
-            SDL_Rect src = {xs[i].tex, ys[j].tex, xs[i].count, ys[j].count};
-            SDL_FRect dst = {(float)xs[i].pix0, (float)ys[j].pix0, (float)(xs[i].pix1 - xs[i].pix0),
-                             (float)(ys[j].pix1 - ys[j].pix0)};
-            if (flip && (xs[i].count > 1 || ys[j].count > 1))
-                SDL_RenderCopyExF(win.renderer, tex, &src, &dst, 0.0, nullptr, (SDL_RendererFlip)flip);
-            else
-                SDL_RenderCopyF(win.renderer, tex, &src, &dst);
+    auto emit = [&](const SDL_Rect &src, const SDL_FRect &dst) {
+        if (flip && (src.w > 1 || src.h > 1))
+            SDL_RenderCopyExF(win.renderer, tex, &src, &dst, 0.0, nullptr, (SDL_RendererFlip)flip);
+        else
+            SDL_RenderCopyF(win.renderer, tex, &src, &dst);
+    };
+    // The copies of the row before, held back while the next row gives the
+    // same copies one texel row further (then they grow instead).
+    struct Quad {
+        SDL_Rect src;
+        SDL_FRect dst;
+    };
+    Quad held[MAX_SEGS], row[MAX_SEGS];
+    int nHeld = 0;
+    bool heldWhole = false;
+    for (int j = 0; j < ny; j++) {
+        int n = 0;
+        for (int i = 0; i < nx; i++) {
+            if (cell && TextureAreaEmpty(id, xs[i].tex, ys[j].tex, xs[i].count, ys[j].count)) continue;
+            // Neighbouring whole segments that continue each other in the
+            // texture go as one copy.
+            int texFrom = xs[i].tex, count = xs[i].count, lo = xs[i].pix0, hi = xs[i].pix1;
+            while (cell && xs[i].whole && i + 1 < nx && xs[i + 1].whole && xs[i + 1].tex == texFrom + count &&
+                   (flipX ? xs[i + 1].pix1 == lo : xs[i + 1].pix0 == hi) &&
+                   !TextureAreaEmpty(id, xs[i + 1].tex, ys[j].tex, xs[i + 1].count, ys[j].count)) {
+                i++;
+                count += xs[i].count;
+                lo = std::min(lo, xs[i].pix0);
+                hi = std::max(hi, xs[i].pix1);
+            }
+            row[n++] = {{texFrom, ys[j].tex, count, ys[j].count},
+                        {(float)lo, (float)ys[j].pix0, (float)(hi - lo), (float)(ys[j].pix1 - ys[j].pix0)}};
         }
+        bool grow = cell && heldWhole && ys[j].whole && n == nHeld && n > 0;
+        for (int k = 0; grow && k < n; k++) {
+            const Quad &h = held[k], &r = row[k];
+            grow = h.src.x == r.src.x && h.src.w == r.src.w && h.dst.x == r.dst.x && h.dst.w == r.dst.w &&
+                   h.src.y + h.src.h == r.src.y &&
+                   (flipY ? r.dst.y + r.dst.h == h.dst.y : h.dst.y + h.dst.h == r.dst.y);
+        }
+        if (grow) {
+            for (int k = 0; k < n; k++) {
+                held[k].src.h += row[k].src.h;
+                held[k].dst.h += row[k].dst.h;
+                if (flipY) held[k].dst.y = row[k].dst.y;
+            }
+            continue;
+        }
+        for (int k = 0; k < nHeld; k++) emit(held[k].src, held[k].dst);
+        std::copy(row, row + n, held);
+        nHeld = n;
+        heldWhole = ys[j].whole;
+    }
+    for (int k = 0; k < nHeld; k++) emit(held[k].src, held[k].dst);
 }
 
 // A rotated textured draw in screen pixels: the destination's top-left
@@ -353,7 +409,7 @@ void DrawTexturePro(Texture2D texture, Rectangle source, Rectangle dest, Vector2
     double w = dest.width * zoom, h = dest.height * zoom;
     double ox = origin.x * zoom, oy = origin.y * zoom;
     if (IsAxisAligned(degrees)) {
-        CopyAxisAligned(tex, texture.width, texture.height, source.x, source.y, source.width, source.height,
+        CopyAxisAligned(tex, texture.id, texture.width, texture.height, source.x, source.y, source.width, source.height,
                         pivot.x - ox, pivot.y - oy, w, h);
     } else {
         CopyRotated(tex, texture.width, texture.height, source.x, source.y, source.width, source.height, pivot.x,

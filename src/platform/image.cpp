@@ -93,6 +93,22 @@ void WritePixel(uint8_t *p, int format, Color c) {
 // SDL texture only for turned draws).
 bool KeepCpuCopy(int w, int h) { return canvas::Active() || (long long)w * h <= (1 << 20); }
 
+void MarkCells(TextureSlot &slot, const std::vector<uint8_t> &rgba) {
+    slot.cellsW = (slot.width + TEXTURE_CELL - 1) / TEXTURE_CELL;
+    slot.cellsH = (slot.height + TEXTURE_CELL - 1) / TEXTURE_CELL;
+    slot.cellUsed.assign((size_t)slot.cellsW * slot.cellsH, 0);
+    for (int y = 0; y < slot.height; y++) {
+        const uint8_t *row = rgba.data() + (size_t)y * slot.width * 4;
+        uint8_t *cells = slot.cellUsed.data() + (size_t)(y / TEXTURE_CELL) * slot.cellsW;
+        for (int x = 0; x < slot.width; x++)
+            if (row[x * 4 + 3]) cells[x / TEXTURE_CELL] = 1;
+    }
+    if (std::find(slot.cellUsed.begin(), slot.cellUsed.end(), 0) == slot.cellUsed.end()) {
+        slot.cellUsed.clear();
+        slot.cellsW = slot.cellsH = 0;
+    }
+}
+
 bool IsUsable(const Image &img) {
     return img.data && img.width > 0 && img.height > 0 && BytesPerPixel(img.format) > 0;
 }
@@ -180,6 +196,21 @@ const uint8_t *TexelsFor(unsigned int id, int *width, int *height) {
     *width = slot.width;
     *height = slot.height;
     return slot.pixels.data();
+}
+
+bool TextureHasEmptyCells(unsigned int id) {
+    return id > 0 && id <= textures.size() && textures[id - 1].live && !textures[id - 1].cellUsed.empty();
+}
+
+bool TextureAreaEmpty(unsigned int id, int x, int y, int w, int h) {
+    if (!TextureHasEmptyCells(id) || w <= 0 || h <= 0) return false;
+    const TextureSlot &slot = textures[id - 1];
+    const int cx0 = x / TEXTURE_CELL, cx1 = std::min((x + w - 1) / TEXTURE_CELL, slot.cellsW - 1);
+    const int cy0 = y / TEXTURE_CELL, cy1 = std::min((y + h - 1) / TEXTURE_CELL, slot.cellsH - 1);
+    for (int cy = cy0; cy <= cy1; cy++)
+        for (int cx = cx0; cx <= cx1; cx++)
+            if (slot.cellUsed[(size_t)cy * slot.cellsW + cx]) return false;
+    return true;
 }
 
 bool TextureIsOpaque(unsigned int id) {
@@ -404,6 +435,9 @@ Texture2D LoadTextureFromImage(Image image) {
     slot.height = image.height;
     slot.opaque = true;
     for (size_t i = 3; i < rgba.size() && slot.opaque; i += 4) slot.opaque = rgba[i] == 255;
+    // The empty cells let the GPU renderers skip what would not show; the
+    // canvas skips transparent texels on its own.
+    if (!slot.opaque && !canvas::Active()) MarkCells(slot, rgba);
     if (win.renderer && !canvas::Active()) {
         slot.sdl = MakeSdlTexture(image.width, image.height, rgba.data());
         if (!slot.sdl) {

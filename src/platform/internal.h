@@ -51,7 +51,16 @@ struct TextureSlot {
     bool opaque = false;  // every texel has alpha 255: drawn without blending when untinted
     SDL_Texture *sdl = nullptr;
     std::vector<uint8_t> pixels;  // RGBA bytes, only while there is no SDL texture
+    // Cells of TEXTURE_CELL x TEXTURE_CELL texels, row by row: 1 where some
+    // texel is not fully transparent. Empty unless some cell is empty.
+    std::vector<uint8_t> cellUsed;
+    int cellsW = 0, cellsH = 0;
 };
+constexpr int TEXTURE_CELL = 8;
+bool TextureHasEmptyCells(unsigned int id);
+// Every texel of [x, x + w) x [y, y + h) (inside the texture) is fully
+// transparent.
+bool TextureAreaEmpty(unsigned int id, int x, int y, int w, int h);
 // The SDL texture for id, made from the CPU copy if needed; nullptr when the
 // texture is empty, unloaded or there is no renderer.
 SDL_Texture *TextureFor(unsigned int id);

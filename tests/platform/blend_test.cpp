@@ -126,6 +126,45 @@ TEST_P(Blend, ScaleFourCopiesThroughTheCamera) {
     }, 2));
 }
 
+// A frame-like picture: a border three texels wide, one dot inside and
+// nothing else, so whole blocks of it are empty.
+constexpr int FRAME_W = 40, FRAME_H = 24;
+Color FramePicture(int i, int j) {
+    bool border = i < 3 || j < 3 || i >= FRAME_W - 3 || j >= FRAME_H - 3;
+    bool dot = i == 21 && j == 13;
+    if (!border && !dot) return BLANK;
+    return {(unsigned char)(20 + 5 * i), (unsigned char)(250 - 9 * j), (unsigned char)(90 + 40 * ((i + j) % 4)),
+            (unsigned char)((i + j) % 3 ? 255 : 150)};
+}
+
+TEST_P(Blend, PicturesWithEmptyAreasDrawWhole) {
+    Texture2D frame = Make(FRAME_W, FRAME_H, FramePicture);
+    const CopyCase cases[] = {
+        {"scale 4", {0, 0, FRAME_W, FRAME_H}, {20, 200, 160, 96}, WHITE},
+        {"scale 2, window wrapping on both axes", {13, 9, FRAME_W, FRAME_H}, {200, 200, 80, 48}, WHITE},
+        {"mirrored on both axes, tinted", {0, 0, -FRAME_W, -FRAME_H}, {300, 200, 120, 72}, {255, 120, 200, 170}},
+        {"uneven scale", {0, 0, FRAME_W, FRAME_H}, {450, 200, 88, 56}, WHITE},
+        {"cut by the window", {0, 0, FRAME_W, FRAME_H}, {WIN_W - 90, WIN_H - 50, 160, 96}, WHITE},
+    };
+    for (const CopyCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        Frame f = DrawOverPattern([&] { DrawTexturePro(frame, c.src, c.dst, {0, 0}, 0.0f, c.tint); });
+        const float sw = std::fabs(c.src.width), sh = std::fabs(c.src.height);
+        auto want = [&](int x, int y) {
+            Color under = Under(x, y);
+            if (x < c.dst.x || y < c.dst.y || x >= c.dst.x + c.dst.width || y >= c.dst.y + c.dst.height) return under;
+            double fx = (x + 0.5 - c.dst.x) / c.dst.width, fy = (y + 0.5 - c.dst.y) / c.dst.height;
+            if (c.src.width < 0) fx = 1.0 - fx;
+            if (c.src.height < 0) fy = 1.0 - fy;
+            int u = (int)std::floor(c.src.x + fx * sw) % FRAME_W, v = (int)std::floor(c.src.y + fy * sh) % FRAME_H;
+            return Over(Tint(FramePicture(u, v), c.tint), under);
+        };
+        EXPECT_TRUE(RegionMatches(f, (int)c.dst.x - 3, (int)c.dst.y - 3, (int)(c.dst.x + c.dst.width) + 3,
+                                  (int)(c.dst.y + c.dst.height) + 3, want, 2));
+    }
+    UnloadTexture(frame);
+}
+
 struct TurnCase {
     const char *name;
     Rectangle src, dst;
