@@ -295,9 +295,26 @@ void CopyTurned(const uint8_t *texels, int texW, int texH, double sx, double sy,
         // Each pixel centre turned back into the unturned rectangle:
         // local = R(-degrees) (centre - pivot) + origin, linear along the row.
         const double ry = y + 0.5 - py, rx0 = x0 + 0.5 - px;
-        double lx = rx0 * c + ry * s + ox, ly = -rx0 * s + ry * c + oy;
+        const double lx0 = rx0 * c + ry * s + ox, ly0 = -rx0 * s + ry * c + oy;
+        // Pixels k steps along the row with f0 + m k inside [0, len), one
+        // pixel wider each side; the exact test below decides.
+        double kLo = 0, kHi = x1 - x0;
+        auto within = [&](double f0, double m, double len) {
+            if (m == 0) {
+                if (!(f0 >= 0 && f0 < len)) kHi = -1;
+                return;
+            }
+            double ka = -f0 / m, kb = (len - f0) / m;
+            kLo = std::max(kLo, std::min(ka, kb) - 1);
+            kHi = std::min(kHi, std::max(ka, kb) + 1);
+        };
+        within(lx0, c, dw);
+        within(ly0, -s, dh);
+        if (kHi <= kLo) continue;
+        const int xa = x0 + (int)kLo, xb = x0 + (int)std::ceil(kHi);
+        double lx = lx0 + c * (xa - x0), ly = ly0 - s * (xa - x0);
         int first = -1, last = -1;
-        for (int x = x0; x < x1; x++, lx += c, ly -= s) {
+        for (int x = xa; x < std::min(xb, x1); x++, lx += c, ly -= s) {
             if (!(lx >= 0 && lx < dw && ly >= 0 && ly < dh)) {
                 if (first >= 0) {
                     rowSrc[x] = 0, rowKeep[x] = Lanes(255, 255, 255, 255);
