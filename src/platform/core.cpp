@@ -255,6 +255,9 @@ void InitWindow(int width, int height, const char *title) {
     SDL_RendererInfo info;
     SDL_GetRendererInfo(win.renderer, &info);
     SDL_strlcpy(win.rendererName, info.name, sizeof win.rendererName);
+    const char *videoDriver = SDL_GetCurrentVideoDriver();
+    if (videoDriver && SDL_strcmp(videoDriver, "offscreen") == 0 && SDL_strncmp(info.name, "opengl", 6) == 0)
+        win.glFinish = reinterpret_cast<void (*)(void)>(SDL_GL_GetProcAddress("glFinish"));
     SDL_SetRenderDrawBlendMode(win.renderer, SDL_BLENDMODE_BLEND);
     Info("DISPLAY: window %dx%d, renderer %s", width, height, win.rendererName);
 
@@ -293,6 +296,7 @@ void CloseWindow(void) {
     }
     win.width = win.height = 0;
     win.rendererName[0] = '\0';
+    win.glFinish = nullptr;
     cameraActive = false;
 }
 

@@ -338,6 +338,7 @@ void EndDrawing(void) {
         if (hooks.captureFrames) ReadBackBuffer(hooks.lastFrame, hooks.lastFrameW, hooks.lastFrameH);
         SDL_RenderPresent(win.renderer);
         if (canvas::Active()) canvas::Present();
+        if (win.glFinish) win.glFinish();
     }
     FinishFrame();
 }

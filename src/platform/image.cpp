@@ -93,12 +93,12 @@ void WritePixel(uint8_t *p, int format, Color c) {
 // SDL texture only for turned draws).
 bool KeepCpuCopy(int w, int h) { return canvas::Active() || (long long)w * h <= (1 << 20); }
 
-void MarkCells(TextureSlot &slot, const std::vector<uint8_t> &rgba) {
+void MarkCells(TextureSlot &slot, const uint8_t *rgba) {
     slot.cellsW = (slot.width + TEXTURE_CELL - 1) / TEXTURE_CELL;
     slot.cellsH = (slot.height + TEXTURE_CELL - 1) / TEXTURE_CELL;
     slot.cellUsed.assign((size_t)slot.cellsW * slot.cellsH, 0);
     for (int y = 0; y < slot.height; y++) {
-        const uint8_t *row = rgba.data() + (size_t)y * slot.width * 4;
+        const uint8_t *row = rgba + (size_t)y * slot.width * 4;
         uint8_t *cells = slot.cellUsed.data() + (size_t)(y / TEXTURE_CELL) * slot.cellsW;
         for (int x = 0; x < slot.width; x++)
             if (row[x * 4 + 3]) cells[x / TEXTURE_CELL] = 1;
@@ -427,24 +427,35 @@ Texture2D LoadTexture(const char *fileName) {
 
 Texture2D LoadTextureFromImage(Image image) {
     Texture2D tex = {0, 0, 0, 1, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8};
-    std::vector<uint8_t> rgba = ToRgba(image);
-    if (rgba.empty()) return tex;  // the failed load was reported already
+    if (!IsUsable(image)) return tex;  // the failed load was reported already
+    const bool uploadOnly = win.renderer && !canvas::Active() && !KeepCpuCopy(image.width, image.height);
+    // An R8G8B8A8 image that only goes to the renderer is uploaded from its
+    // own pixels: for the island picture that saves a 64 MiB copy.
+    std::vector<uint8_t> rgba;
+    const uint8_t *pixels = nullptr;
+    if (uploadOnly && image.format == PIXELFORMAT_UNCOMPRESSED_R8G8B8A8) {
+        pixels = (const uint8_t *)image.data;
+    } else {
+        rgba = ToRgba(image);
+        pixels = rgba.data();
+    }
+    const size_t bytes = (size_t)image.width * image.height * 4;
     TextureSlot slot;
     slot.live = true;
     slot.width = image.width;
     slot.height = image.height;
     slot.opaque = true;
-    for (size_t i = 3; i < rgba.size() && slot.opaque; i += 4) slot.opaque = rgba[i] == 255;
+    for (size_t i = 3; i < bytes && slot.opaque; i += 4) slot.opaque = pixels[i] == 255;
     // The empty cells let the GPU renderers skip what would not show; the
     // canvas skips transparent texels on its own.
-    if (!slot.opaque && !canvas::Active()) MarkCells(slot, rgba);
+    if (!slot.opaque && !canvas::Active()) MarkCells(slot, pixels);
     if (win.renderer && !canvas::Active()) {
-        slot.sdl = MakeSdlTexture(image.width, image.height, rgba.data());
+        slot.sdl = MakeSdlTexture(image.width, image.height, pixels);
         if (!slot.sdl) {
             Warn("TEXTURE: cannot make a %dx%d texture: %s", image.width, image.height, SDL_GetError());
             return tex;
         }
-        if (KeepCpuCopy(image.width, image.height)) slot.pixels = std::move(rgba);
+        if (!uploadOnly) slot.pixels = std::move(rgba);
     } else {
         slot.pixels = std::move(rgba);
     }

@@ -34,6 +34,9 @@ struct Window {
     int width = 0;
     int height = 0;
     char rendererName[32] = "";
+    // Offscreen OpenGL has no swap to pace the driver: EndDrawing waits for
+    // the frame with glFinish, or Mesa queues frames (and memory) without end.
+    void (*glFinish)(void) = nullptr;
 };
 extern Window win;
 

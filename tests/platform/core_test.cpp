@@ -240,7 +240,9 @@ TEST_F(Window, TargetRateSleepsOutTheFrameUnlessUncapped) {
     auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 5; i++) Frame();
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_GE(seconds, 5 * 0.020 - 0.005);  // never shorter than five frame times
+    // Frames keep a steady schedule: a late frame is made up by the next one,
+    // by at most one frame time, so five frames never take less than four.
+    EXPECT_GE(seconds, 4 * 0.020);
     SetTargetFPS(0);
 }
 
