@@ -256,8 +256,13 @@ void InitWindow(int width, int height, const char *title) {
     SDL_GetRendererInfo(win.renderer, &info);
     SDL_strlcpy(win.rendererName, info.name, sizeof win.rendererName);
     const char *videoDriver = SDL_GetCurrentVideoDriver();
-    if (videoDriver && SDL_strcmp(videoDriver, "offscreen") == 0 && SDL_strncmp(info.name, "opengl", 6) == 0)
+    if (videoDriver && SDL_strcmp(videoDriver, "offscreen") == 0 && SDL_strncmp(info.name, "opengl", 6) == 0) {
         win.glFinish = reinterpret_cast<void (*)(void)>(SDL_GL_GetProcAddress("glFinish"));
+        win.glFenceSync = reinterpret_cast<void *(*)(unsigned int, unsigned int)>(SDL_GL_GetProcAddress("glFenceSync"));
+        win.glClientWaitSync = reinterpret_cast<unsigned int (*)(void *, unsigned int, unsigned long long)>(
+            SDL_GL_GetProcAddress("glClientWaitSync"));
+        win.glDeleteSync = reinterpret_cast<void (*)(void *)>(SDL_GL_GetProcAddress("glDeleteSync"));
+    }
     SDL_SetRenderDrawBlendMode(win.renderer, SDL_BLENDMODE_BLEND);
     Info("DISPLAY: window %dx%d, renderer %s", width, height, win.rendererName);
 
@@ -280,6 +285,10 @@ bool WindowShouldClose(void) {
 }
 
 void CloseWindow(void) {
+    // The fence belongs to the renderer's GL context: free it while that is
+    // still current.
+    if (win.frameFence && win.glDeleteSync) win.glDeleteSync(win.frameFence);
+    win.frameFence = nullptr;
     if (win.renderer) {
         DropRendererTextures();
         SDL_DestroyRenderer(win.renderer);
@@ -297,6 +306,9 @@ void CloseWindow(void) {
     win.width = win.height = 0;
     win.rendererName[0] = '\0';
     win.glFinish = nullptr;
+    win.glFenceSync = nullptr;
+    win.glClientWaitSync = nullptr;
+    win.glDeleteSync = nullptr;
     cameraActive = false;
 }
 

@@ -323,6 +323,23 @@ void FillRectGradient(float x, float y, float w, float h, Color top, Color botto
     }
 }
 
+// Offscreen OpenGL: wait until the frame before this one is done, then
+// fence this one, so at most one frame is queued in the driver.
+void PaceOffscreenGl() {
+    constexpr unsigned int SYNC_GPU_COMMANDS_COMPLETE = 0x9117;
+    constexpr unsigned int SYNC_FLUSH_COMMANDS_BIT = 0x1;
+    constexpr unsigned long long ONE_SECOND_NS = 1000000000ull;
+    if (win.glFenceSync && win.glClientWaitSync && win.glDeleteSync) {
+        if (win.frameFence) {
+            win.glClientWaitSync(win.frameFence, SYNC_FLUSH_COMMANDS_BIT, ONE_SECOND_NS);
+            win.glDeleteSync(win.frameFence);
+        }
+        win.frameFence = win.glFenceSync(SYNC_GPU_COMMANDS_COMPLETE, 0);
+    } else if (win.glFinish) {
+        win.glFinish();
+    }
+}
+
 }  // namespace
 }  // namespace plat
 
@@ -338,7 +355,7 @@ void EndDrawing(void) {
         if (hooks.captureFrames) ReadBackBuffer(hooks.lastFrame, hooks.lastFrameW, hooks.lastFrameH);
         SDL_RenderPresent(win.renderer);
         if (canvas::Active()) canvas::Present();
-        if (win.glFinish) win.glFinish();
+        PaceOffscreenGl();
     }
     FinishFrame();
 }

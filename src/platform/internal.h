@@ -34,9 +34,15 @@ struct Window {
     int width = 0;
     int height = 0;
     char rendererName[32] = "";
-    // Offscreen OpenGL has no swap to pace the driver: EndDrawing waits for
-    // the frame with glFinish, or Mesa queues frames (and memory) without end.
+    // Offscreen OpenGL has no swap to pace the driver, so Mesa would queue
+    // frames (and memory) without end: EndDrawing lets one frame be in flight
+    // and waits for the one before it (a fence; glFinish where fences are
+    // missing).
     void (*glFinish)(void) = nullptr;
+    void *(*glFenceSync)(unsigned int condition, unsigned int flags) = nullptr;
+    unsigned int (*glClientWaitSync)(void *sync, unsigned int flags, unsigned long long timeout) = nullptr;
+    void (*glDeleteSync)(void *sync) = nullptr;
+    void *frameFence = nullptr;
 };
 extern Window win;
 
