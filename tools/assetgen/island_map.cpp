@@ -62,6 +62,25 @@ float Smooth(float e0, float e1, float x) {
     return t * t * (3 - 2 * t);
 }
 
+// Breadth-first walk over the grid from the cells already queued: for each
+// in-grid 4-neighbour j of a cell i taken from the queue, step(i, j) says
+// whether j joins the walk.
+template <typename Step>
+void Flood(std::queue<int> &q, Step step) {
+    const int dx[4] = {1, -1, 0, 0}, dy[4] = {0, 0, 1, -1};
+    while (!q.empty()) {
+        int i = q.front();
+        q.pop();
+        int x = i % N, y = i / N;
+        for (int k = 0; k < 4; k++) {
+            int nx = x + dx[k], ny = y + dy[k];
+            if (nx < 0 || ny < 0 || nx >= N || ny >= N) continue;
+            int j = nx + ny * N;
+            if (step(i, j)) q.push(j);
+        }
+    }
+}
+
 // 4-neighbour distance from every cell to the nearest water cell.
 std::vector<int> DistanceToWater(const Grid &g) {
     std::vector<int> d(N * N, -1);
@@ -71,21 +90,11 @@ std::vector<int> DistanceToWater(const Grid &g) {
             d[i] = 0;
             q.push(i);
         }
-    while (!q.empty()) {
-        int i = q.front();
-        q.pop();
-        int x = i % N, y = i / N;
-        const int dx[4] = {1, -1, 0, 0}, dy[4] = {0, 0, 1, -1};
-        for (int k = 0; k < 4; k++) {
-            int nx = x + dx[k], ny = y + dy[k];
-            if (nx < 0 || ny < 0 || nx >= N || ny >= N) continue;
-            int j = nx + ny * N;
-            if (d[j] < 0) {
-                d[j] = d[i] + 1;
-                q.push(j);
-            }
-        }
-    }
+    Flood(q, [&](int i, int j) {
+        if (d[j] >= 0) return false;
+        d[j] = d[i] + 1;
+        return true;
+    });
     for (int i = 0; i < N * N; i++)
         if (d[i] < 0) d[i] = 99;
     return d;
@@ -98,20 +107,11 @@ std::vector<uint8_t> Reachable(const Grid &g, int sx, int sy) {
     std::queue<int> q;
     seen[sx + sy * N] = 1;
     q.push(sx + sy * N);
-    while (!q.empty()) {
-        int i = q.front();
-        q.pop();
-        int x = i % N, y = i / N;
-        const int dx[4] = {1, -1, 0, 0}, dy[4] = {0, 0, 1, -1};
-        for (int k = 0; k < 4; k++) {
-            int nx = x + dx[k], ny = y + dy[k];
-            if (nx < 0 || ny < 0 || nx >= N || ny >= N) continue;
-            int j = nx + ny * N;
-            if (seen[j] || g.v[j] == WATER || IsMarker(g.v[j])) continue;
-            seen[j] = 1;
-            q.push(j);
-        }
-    }
+    Flood(q, [&](int, int j) {
+        if (seen[j] || g.v[j] == WATER || IsMarker(g.v[j])) return false;
+        seen[j] = 1;
+        return true;
+    });
     return seen;
 }
 
