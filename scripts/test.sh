@@ -6,15 +6,24 @@ cd "$(dirname "$0")/.."
 . scripts/common.sh
 
 ensure_packages "${PLAY_PACKAGES[@]}" libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-apps \
-    imagemagick libegl-mesa0 libgl1-mesa-dri
+    imagemagick libegl-mesa0 libgl1-mesa-dri clang libclang-rt-14-dev
 
 # Headless: SDL draws offscreen, OpenAL Soft mixes into its null backend.
 unset DISPLAY WAYLAND_DISPLAY
 export SDL_VIDEODRIVER=offscreen
 export ALSOFT_DRIVERS=null
 
-# PEBBLE_BUILD_DIR picks another build directory (default build-test).
+# PEBBLE_BUILD_DIR picks another build directory (default build-test). The
+# robustness tests (bad assets, long play, fuzzers) are built beside it with
+# clang, AddressSanitizer and UndefinedBehaviorSanitizer, in "<dir>-robustness".
 dir="${PEBBLE_BUILD_DIR:-build-test}"
+robust="$dir-robustness"
 build_tree "$dir" -DPEBBLE_TESTS=ON -DPEBBLE_BENCH=ON
-cd "$dir"
-ctest --output-on-failure -j"$(nproc)"
+CC=clang CXX=clang++ build_tree "$robust" -DPEBBLE_SANITIZE=ON -DPEBBLE_ROBUSTNESS=ON \
+    -DPEBBLE_TESTS=OFF -DPEBBLE_BENCH=OFF -DPEBBLE_TOOLS=OFF
+
+# Both sets run, so one failure does not hide the other.
+status=0
+(cd "$dir" && ctest --output-on-failure -j"$(nproc)") || status=1
+(cd "$robust" && ctest --output-on-failure -j"$(nproc)") || status=1
+exit "$status"

@@ -132,6 +132,10 @@ int BuildRuns(double s0, double sLen, double d0, double dLen, bool flip, int p0,
     return n;
 }
 
+// A test run may ask for pixels in only every n-th frame (the frame being
+// drawn is number frameCount + 1).
+bool PixelsOff() { return hooks.pixelFramesEvery > 1 && (hooks.frameCount + 1) % hooks.pixelFramesEvery != 0; }
+
 }  // namespace
 
 bool Active() { return win.canvas != nullptr; }
@@ -179,6 +183,7 @@ void Destroy() {
 }
 
 void Present() {
+    if (PixelsOff()) return;
     BeforeWrite();
     SDL_Surface *screen = SDL_GetWindowSurface(win.window);
     if (!screen) return;
@@ -187,6 +192,7 @@ void Present() {
 }
 
 void Clear(Color c) {
+    if (PixelsOff()) return;
     BeforeWrite();
     const uint32_t v = 0xFF000000u | ((uint32_t)c.r << 16) | ((uint32_t)c.g << 8) | c.b;
     for (int y = 0; y < win.canvas->h; y++) std::fill_n(Row(y), win.canvas->w, v);
@@ -195,7 +201,7 @@ void Clear(Color c) {
 void FillRect(int x0, int y0, int x1, int y1, Color c) {
     x0 = std::max(x0, 0), y0 = std::max(y0, 0);
     x1 = std::min(x1, win.canvas->w), y1 = std::min(y1, win.canvas->h);
-    if (x0 >= x1 || y0 >= y1 || c.a == 0) return;
+    if (x0 >= x1 || y0 >= y1 || c.a == 0 || PixelsOff()) return;
     BeforeWrite();
     if (c.a == 255) {
         const uint32_t v = 0xFF000000u | ((uint32_t)c.r << 16) | ((uint32_t)c.g << 8) | c.b;
@@ -215,6 +221,7 @@ void Copy(const uint8_t *texels, int texW, int texH, bool opaque, double sx, dou
     if (px0 >= px1 || py0 >= py1) return;
     const int nx = BuildRuns(sx, std::fabs(sw), dx, dw, sw < 0, px0, px1, texW, xRuns);
     const int ny = BuildRuns(sy, std::fabs(sh), dy, dh, sh < 0, py0, py1, texH, yRuns);
+    if (PixelsOff()) return;
     BeforeWrite();
 
     const bool white = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
@@ -284,7 +291,7 @@ void CopyTurned(const uint8_t *texels, int texW, int texH, double sx, double sy,
     }
     const int x0 = std::max((int)std::floor(minX) - 1, 0), x1 = std::min((int)std::ceil(maxX) + 1, win.canvas->w);
     const int y0 = std::max((int)std::floor(minY) - 1, 0), y1 = std::min((int)std::ceil(maxY) + 1, win.canvas->h);
-    if (x0 >= x1 || y0 >= y1) return;
+    if (x0 >= x1 || y0 >= y1 || PixelsOff()) return;
     BeforeWrite();
 
     const bool white = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;

@@ -285,6 +285,7 @@ bool WindowShouldClose(void) {
 }
 
 void CloseWindow(void) {
+    hooks.closeWindowCalls++;
     // The fence belongs to the renderer's GL context: free it while that is
     // still current.
     if (win.frameFence && win.glDeleteSync) win.glDeleteSync(win.frameFence);

@@ -217,6 +217,12 @@ bool TextureIsOpaque(unsigned int id) {
     return id > 0 && id <= textures.size() && textures[id - 1].live && textures[id - 1].opaque;
 }
 
+int LiveTextureCount() {
+    int n = 0;
+    for (const TextureSlot &slot : textures) n += slot.live ? 1 : 0;
+    return n;
+}
+
 void DropRendererTextures() {
     // SDL frees a renderer's textures with it; the slots stay live but
     // cannot be drawn again.

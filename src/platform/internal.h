@@ -79,6 +79,8 @@ bool TextureIsOpaque(unsigned int id);
 const uint8_t *TexelsFor(unsigned int id, int *width, int *height);
 // Called by CloseWindow before the renderer goes: SDL textures die with it.
 void DropRendererTextures();
+// Textures loaded and not yet unloaded.
+int LiveTextureCount();
 
 // First pixel whose centre lies at or right of x: the snapped edge of a
 // draw.
@@ -137,6 +139,8 @@ struct TestHooks {
     long frameCount = 0;
     long randomCalls = 0;
     int warnings = 0;
+    int closeWindowCalls = 0;
+    int pixelFramesEvery = 1;  // software canvas writes pixels every n-th frame
     std::vector<uint8_t> lastFrame;  // RGBA, lastFrameW x lastFrameH
     int lastFrameW = 0;
     int lastFrameH = 0;

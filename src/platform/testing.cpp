@@ -152,3 +152,9 @@ float TestSoundVolume(Sound sound) { return SoundVolumeOf(sound); }
 float TestSoundPitch(Sound sound) { return SoundPitchOf(sound); }
 
 int TestWarningCount(void) { return hooks.warnings; }
+
+void TestSetPixelFramesEvery(int n) { hooks.pixelFramesEvery = n < 1 ? 1 : n; }
+
+int TestCloseWindowCount(void) { return hooks.closeWindowCalls; }
+
+int TestLiveTextureCount(void) { return plat::LiveTextureCount(); }

@@ -54,6 +54,13 @@ long TestRandomCallCount(void);
 // Uncapped: EndDrawing never sleeps, whatever SetTargetFPS said.
 void TestSetUncapped(bool uncapped);
 
+// Software renderer only: write pixels only in every n-th frame (n >= 1; 1,
+// the default, is every frame). In the other frames every draw call is still
+// clipped and cut into runs as usual, but nothing is written. Long
+// sanitizer runs use it to spend their time on the game rather than on pixel
+// loops.
+void TestSetPixelFramesEvery(int n);
+
 // --- Frame read-back ----------------------------------------------------------
 // While capture is on, every EndDrawing copies the finished frame before it is
 // presented. TestLastFrame returns a copy of it as an R8G8B8A8 image (the
@@ -74,6 +81,13 @@ void TestResetSoundCounts(void);
 // a silent sound; 0 for a handle that is not a loaded sound.
 float TestSoundVolume(Sound sound);
 float TestSoundPitch(Sound sound);
+
+// --- Shut-down ---------------------------------------------------------------
+// How often CloseWindow has run since the process started.
+int TestCloseWindowCount(void);
+// Textures loaded (from files, images or fonts) and not yet unloaded. The
+// default font's texture counts once it has been made.
+int TestLiveTextureCount(void);
 
 // --- Warnings ---------------------------------------------------------------
 // Number of warning lines the layer has printed (load failures and the like).
