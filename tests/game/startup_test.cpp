@@ -79,33 +79,64 @@ protected:
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
 
-TEST_F(CloseDeathTest, EveryLoopEndsTheProcessWithStatusZero) {
+// Registered before StartUp registers the game's exit handler, so it runs
+// after it: it reports what the handler did.
+void ReportShutDown() {
+    fprintf(stderr, "exit handler: CloseWindow ran %d time(s), %d texture(s) left\n", TestCloseWindowCount(),
+            TestLiveTextureCount());
+}
+
+// The real start-up on the committed art, then the given loop; the window
+// system's close request comes after the loop's third frame. The process
+// must end from inside the loop with status 0, with the exit handler run
+// once: the window closed once and every texture released.
+TEST_F(CloseDeathTest, EveryLoopEndsTheProcessWithStatusZeroThroughTheExitHandler) {
     struct Case {
         const char *name;
         void (*prepare)();
         void (*loop)();
     };
     const Case cases[] = {
-        {"frame", [] {}, FrameTick},
+        {"frame after frame", [] {}, [] {
+             for (;;) FrameTick();
+         }},
         {"title", [] {}, RunTitlePhase},
         {"title fade", [] {}, RunTitleFade},
-        {"instructions", [] {}, RunInstructionsPhase},
-        {"instructions pause", [] {}, RunInstructionsPause},
+        {"instructions", [] { gamePhase = PHASE_INSTRUCTIONS; }, RunInstructionsPhase},
+        {"instructions pause", [] { gamePhase = PHASE_INSTRUCTIONS; }, RunInstructionsPause},
         {"play", [] { gamePhase = PHASE_PLAY; }, RunPlayLoop},
         {"status", [] { gamePhase = PHASE_PLAY; statusScreenOpen = 1; }, RunStatusScreen},
+        {"crafting", [] { gamePhase = PHASE_PLAY; craftingOpen = 1; }, RunCrafting},
+        {"courtship",
+         [] {
+             gamePhase = PHASE_PLAY;
+             moaiStyle = 3;
+             courtshipPending = 1;
+         },
+         RunCourtship},
         {"end", [] { gamePhase = PHASE_PLAY; gameOver = 1; }, RunEndScreen},
         {"game", [] {}, RunOneGame},
     };
     for (const Case &c : cases) {
         EXPECT_EXIT(
             {
-                FreshGame();
+                atexit(ReportShutDown);
+                TestUseHeadless("software");
+                TestScriptInput(true);
+                TestSetUncapped(true);
+                StartUp();
+                ResetGame();
                 c.prepare();
-                TestRequestClose();
+                const long first = TestFrameCount();
+                TestSetFrameHook([first](long frame) {
+                    if (frame - first == 3) TestRequestClose();
+                    if (frame - first > 4) _exit(4);  // the loop ran on after the request
+                });
                 c.loop();
-                _exit(3);
+                _exit(3);  // the loop returned instead of ending the process
             },
-            ::testing::ExitedWithCode(0), "")
+            ::testing::ExitedWithCode(0),
+            "^exit handler: CloseWindow ran 1 time\\(s\\), 0 texture\\(s\\) left\n$")
             << c.name;
     }
 }
