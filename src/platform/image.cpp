@@ -15,6 +15,9 @@ namespace plat {
 namespace {
 
 std::vector<TextureSlot> textures;  // id n lives at index n - 1
+// Ids of unloaded slots, reused by the next loads so the table stays as big
+// as the most textures ever live at once (a live texture's id never changes).
+std::vector<unsigned int> freeIds;
 
 SDL_Texture *MakeSdlTexture(int w, int h, const uint8_t *rgba) {
     SDL_Texture *t = SDL_CreateTexture(win.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
@@ -157,10 +160,11 @@ int BytesPerPixel(int format) {
     }
 }
 
-bool LoadImageQuiet(const char *fileName, Image *out) {
+namespace {
+
+// Converts a decoded surface to an R8G8B8A8 image and frees the surface.
+bool ImageFromSurface(SDL_Surface *loaded, Image *out) {
     *out = {nullptr, 0, 0, 1, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8};
-    if (!fileName) return false;
-    SDL_Surface *loaded = IMG_Load(fileName);
     if (!loaded) return false;
     SDL_Surface *rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
@@ -176,6 +180,14 @@ bool LoadImageQuiet(const char *fileName, Image *out) {
     SDL_FreeSurface(rgba);
     *out = img;
     return img.data != nullptr;
+}
+
+}  // namespace
+
+bool LoadImageQuiet(const char *fileName, Image *out) {
+    *out = {nullptr, 0, 0, 1, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8};
+    if (!fileName) return false;
+    return ImageFromSurface(IMG_Load(fileName), out);
 }
 
 SDL_Texture *TextureFor(unsigned int id) {
@@ -238,6 +250,22 @@ extern "C" {
 Image LoadImage(const char *fileName) {
     Image img;
     if (!LoadImageQuiet(fileName, &img)) Warn("IMAGE: failed to load %s", fileName ? fileName : "(null)");
+    return img;
+}
+
+Image LoadImageFromMemory(const char *fileType, const unsigned char *fileData, int dataSize) {
+    Image img = {nullptr, 0, 0, 1, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8};
+    if (!fileData || dataSize <= 0) {
+        Warn("IMAGE: no data to load from memory");
+        return img;
+    }
+    // SDL_image knows the format by its signature; the type (".png", "png")
+    // is only a hint, as for files.
+    const char *type = fileType ? fileType : "";
+    if (*type == '.') type++;
+    SDL_RWops *rw = SDL_RWFromConstMem(fileData, dataSize);
+    if (!rw || !ImageFromSurface(IMG_LoadTyped_RW(rw, 1, type), &img))
+        Warn("IMAGE: failed to load a %s image from memory", *type ? type : "(untyped)");
     return img;
 }
 
@@ -465,8 +493,14 @@ Texture2D LoadTextureFromImage(Image image) {
     } else {
         slot.pixels = std::move(rgba);
     }
-    textures.push_back(std::move(slot));
-    tex.id = (unsigned int)textures.size();
+    if (!freeIds.empty()) {
+        tex.id = freeIds.back();
+        freeIds.pop_back();
+        textures[tex.id - 1] = std::move(slot);
+    } else {
+        textures.push_back(std::move(slot));
+        tex.id = (unsigned int)textures.size();
+    }
     tex.width = image.width;
     tex.height = image.height;
     return tex;
@@ -475,8 +509,10 @@ Texture2D LoadTextureFromImage(Image image) {
 void UnloadTexture(Texture2D texture) {
     if (texture.id == 0 || texture.id > textures.size()) return;
     TextureSlot &slot = textures[texture.id - 1];
+    if (!slot.live) return;  // unloaded already: the id may not go on the free list twice
     if (slot.sdl && win.renderer) SDL_DestroyTexture(slot.sdl);
     slot = TextureSlot();
+    freeIds.push_back(texture.id);
 }
 
 }  // extern "C"

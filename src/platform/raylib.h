@@ -314,6 +314,7 @@ Color Fade(Color color, float alpha);
 
 // Images and textures (image.cpp)
 Image LoadImage(const char *fileName);
+Image LoadImageFromMemory(const char *fileType, const unsigned char *fileData, int dataSize);
 void UnloadImage(Image image);
 bool ExportImage(Image image, const char *fileName);
 Image GenImageColor(int width, int height, Color color);

@@ -29,14 +29,29 @@ const TerrainColour terrainColours[] = {
 constexpr int TERRAIN_COLOUR_COUNT = sizeof(terrainColours) / sizeof(terrainColours[0]);
 
 // Index into terrainColours of an exact match (alpha 255 included), or -1.
-int FindTerrainColour(Color c) {
-    if (c.a != 255) return -1;
-    for (int i = 0; i < TERRAIN_COLOUR_COUNT; i++) {
-        const TerrainColour &t = terrainColours[i];
-        if (t.r == c.r && t.g == c.g && t.b == c.b) return i;
+// Neighbouring pixels mostly share their colour, so the last answer is kept:
+// the image's 65,536 pixels cost one comparison each, mostly.
+struct TerrainColourLookup {
+    uint32_t last = 0;  // R, G, B, A packed; alpha 0 never matches
+    int lastIndex = -1;
+    static uint32_t Pack(Color c) {
+        return (uint32_t)c.r | (uint32_t)c.g << 8 | (uint32_t)c.b << 16 | (uint32_t)c.a << 24;
     }
-    return -1;
-}
+    int operator()(Color c) {
+        const uint32_t packed = Pack(c);
+        if (packed == last) return lastIndex;
+        last = packed;
+        lastIndex = -1;
+        for (int i = 0; i < TERRAIN_COLOUR_COUNT && c.a == 255; i++) {
+            const TerrainColour &t = terrainColours[i];
+            if (Pack({t.r, t.g, t.b, 255}) == packed) {
+                lastIndex = i;
+                break;
+            }
+        }
+        return lastIndex;
+    }
+};
 
 }  // namespace
 
@@ -51,10 +66,10 @@ const ResourceScatter resourceScatter[RESOURCE_TYPES] = {
     {OBJ_RUBIES, "RUBIES", 40, {20, 21}, 2},
 };
 
-void LoadIslandMap(void) {
-    Image image = LoadImage(ISLAND_IMAGE_PATH);
-    ImageFormat(&image, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
+void LoadIslandMapFromImage(Image image) {
+    // Any pixel format: the colours are read as R8G8B8A8.
     Color *pixels = LoadImageColors(image);
+    TerrainColourLookup colourIndex;
     // Pixel (x, y) of the image is cell (x, y). StartUp refuses an image that
     // is not 256 x 256; should one get here anyway, cells it does not cover
     // are water rather than reads past its end.
@@ -62,7 +77,7 @@ void LoadIslandMap(void) {
         int x = i % MAP_SIZE, y = i / MAP_SIZE;
         int code = TERRAIN_WATER;
         if (pixels != nullptr && x < image.width && y < image.height) {
-            int t = FindTerrainColour(pixels[x + y * image.width]);
+            int t = colourIndex(pixels[x + y * image.width]);
             if (t >= 0) {
                 const TerrainColour &tc = terrainColours[t];
                 code = tc.codeMin == tc.codeMax ? tc.codeMin : GetRandomValue(tc.codeMin, tc.codeMax);
@@ -71,6 +86,11 @@ void LoadIslandMap(void) {
         terrainMap[i] = code;
     }
     if (pixels != nullptr) UnloadImageColors(pixels);
+}
+
+void LoadIslandMap(void) {
+    Image image = LoadImage(ISLAND_IMAGE_PATH);
+    LoadIslandMapFromImage(image);
     UnloadImage(image);
 }
 
@@ -81,33 +101,29 @@ void LoadIslandMap(void) {
 // those cells cover its own quantity plus the quantities of every earlier type
 // whose terrains overlap its own. Every earlier overlapping set in the table
 // contains the later one, so this is exactly the worst case.
-bool CheckIslandImage(const char *path, char *why, int whySize) {
-    Image image = LoadImage(path);
+bool CheckIslandPixels(Image image, const char *name, char *why, int whySize) {
     if (image.data == nullptr || image.width <= 0 || image.height <= 0) {
-        snprintf(why, whySize, "%s: cannot be read as a PNG image (missing or damaged)", path);
-        UnloadImage(image);
+        snprintf(why, whySize, "%s: cannot be read as a PNG image (missing or damaged)", name);
         return false;
     }
     if (image.width != MAP_SIZE || image.height != MAP_SIZE) {
-        snprintf(why, whySize, "%s: is %d x %d pixels, the island image must be %d x %d", path,
+        snprintf(why, whySize, "%s: is %d x %d pixels, the island image must be %d x %d", name,
                  image.width, image.height, MAP_SIZE, MAP_SIZE);
-        UnloadImage(image);
         return false;
     }
-    ImageFormat(&image, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
     Color *pixels = LoadImageColors(image);
-    UnloadImage(image);
     if (pixels == nullptr) {
-        snprintf(why, whySize, "%s: cannot be read as a PNG image (missing or damaged)", path);
+        snprintf(why, whySize, "%s: cannot be read as a PNG image (missing or damaged)", name);
         return false;
     }
 
     // Reachable cells per terrain code; a colour with random codes counts for
     // each of its codes, since the scatter tables always list them together.
     int reachable[TERRAIN_CODES] = {};
+    TerrainColourLookup colourIndex;
     for (int y = 1; y < MAP_SIZE; y++) {
         for (int x = 1; x < MAP_SIZE; x++) {
-            int t = FindTerrainColour(pixels[x + y * MAP_SIZE]);
+            int t = colourIndex(pixels[x + y * MAP_SIZE]);
             if (t >= 0) reachable[terrainColours[t].codeMin]++;
         }
     }
@@ -133,11 +149,18 @@ bool CheckIslandImage(const char *path, char *why, int whySize) {
             snprintf(why, whySize,
                      "%s: only %d cells (outside row 0 and column 0) of the terrains for %s, "
                      "the resource scatter needs %d",
-                     path, have, r.name, needed);
+                     name, have, r.name, needed);
             return false;
         }
     }
     return true;
+}
+
+bool CheckIslandImage(const char *path, char *why, int whySize) {
+    Image image = LoadImage(path);
+    bool ok = CheckIslandPixels(image, path, why, whySize);
+    UnloadImage(image);
+    return ok;
 }
 
 void PlaceResource(int type, int quantity) {

@@ -59,10 +59,16 @@ extern int objectMap[MAP_CELLS];
 
 // Fills terrainMap from the island image.
 void LoadIslandMap(void);
+// The same from an image in memory (any pixel format; cells it does not
+// cover become water).
+void LoadIslandMapFromImage(Image image);
 // Checks that the island image exists, is 256 x 256 and leaves room for the
 // scatter. On failure writes one line naming the file and the fault into
 // why (at most whySize bytes) and returns false.
 bool CheckIslandImage(const char *path, char *why, int whySize);
+// The same check of an image in memory; name stands for the file in the
+// message.
+bool CheckIslandPixels(Image image, const char *name, char *why, int whySize);
 void PlaceResource(int type, int quantity);
 void PlaceAllResources(void);
 bool TerrainIs(int x, int y, int code);
