@@ -182,12 +182,42 @@ bool ImageFromSurface(SDL_Surface *loaded, Image *out) {
     return img.data != nullptr;
 }
 
+// The largest picture the layer decodes. A PNG states its size in its first
+// chunk and SDL_image allocates the whole picture before it reads a pixel, so
+// a damaged file of a few bytes could otherwise ask for gigabytes. The
+// game's own files are far smaller.
+constexpr uint32_t MAX_IMAGE_SIDE = 16384;
+constexpr uint64_t MAX_IMAGE_PIXELS = 1u << 26;  // 8192 x 8192: 256 MiB as RGBA
+
+// Decodes the PNG read from rw and closes rw. Anything that is not a PNG, or
+// whose stated size is 0 or above the limits, fails without decoding.
+bool DecodePng(SDL_RWops *rw, Image *out) {
+    *out = {nullptr, 0, 0, 1, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8};
+    if (!rw) return false;
+    static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const Sint64 start = SDL_RWtell(rw);
+    uint8_t head[24];  // signature, then the IHDR chunk's length, type, width and height
+    bool sizeOk = false;
+    if (start >= 0 && SDL_RWread(rw, head, 1, sizeof head) == sizeof head && memcmp(head, signature, 8) == 0 &&
+        memcmp(head + 12, "IHDR", 4) == 0) {
+        auto be32 = [](const uint8_t *p) {
+            return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | (uint32_t)p[3];
+        };
+        const uint32_t w = be32(head + 16), h = be32(head + 20);
+        sizeOk = w >= 1 && h >= 1 && w <= MAX_IMAGE_SIDE && h <= MAX_IMAGE_SIDE && (uint64_t)w * h <= MAX_IMAGE_PIXELS;
+    }
+    SDL_Surface *loaded = nullptr;
+    if (sizeOk && SDL_RWseek(rw, start, RW_SEEK_SET) == start) loaded = IMG_LoadPNG_RW(rw);
+    SDL_RWclose(rw);
+    return ImageFromSurface(loaded, out);
+}
+
 }  // namespace
 
 bool LoadImageQuiet(const char *fileName, Image *out) {
     *out = {nullptr, 0, 0, 1, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8};
     if (!fileName) return false;
-    return ImageFromSurface(IMG_Load(fileName), out);
+    return DecodePng(SDL_RWFromFile(fileName, "rb"), out);
 }
 
 SDL_Texture *TextureFor(unsigned int id) {
@@ -259,12 +289,11 @@ Image LoadImageFromMemory(const char *fileType, const unsigned char *fileData, i
         Warn("IMAGE: no data to load from memory");
         return img;
     }
-    // SDL_image knows the format by its signature; the type (".png", "png")
-    // is only a hint, as for files.
+    // PNG is the one format read, as from files; the type (".png") only
+    // names the data in the warning.
     const char *type = fileType ? fileType : "";
     if (*type == '.') type++;
-    SDL_RWops *rw = SDL_RWFromConstMem(fileData, dataSize);
-    if (!rw || !ImageFromSurface(IMG_LoadTyped_RW(rw, 1, type), &img))
+    if (!DecodePng(SDL_RWFromConstMem(fileData, dataSize), &img))
         Warn("IMAGE: failed to load a %s image from memory", *type ? type : "(untyped)");
     return img;
 }

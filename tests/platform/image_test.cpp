@@ -1,5 +1,6 @@
 // Images in memory: compositing with clipping, flips, sub-images, formats,
 // PNG round trips and load failures. No window is needed for any of these.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -218,3 +219,102 @@ TEST(NoWindow, TexturesLoadAndDrawsAreHarmless) {
 }
 
 }  // namespace
+
+TEST(ImageFiles, PngFromMemoryAndItsFailures) {
+    Image img = Pattern(6, 3, 180);
+    std::string path = ScratchPath("from_memory.png");
+    ASSERT_TRUE(ExportImage(img, path.c_str()));
+    FILE *f = fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::vector<unsigned char> bytes(1 << 16);
+    bytes.resize(fread(bytes.data(), 1, bytes.size(), f));
+    fclose(f);
+    Image back = LoadImageFromMemory(".png", bytes.data(), (int)bytes.size());
+    ASSERT_EQ(back.width, 6);
+    ASSERT_EQ(back.height, 3);
+    EXPECT_EQ(back.format, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
+    for (int y = 0; y < 3; y++)
+        for (int x = 0; x < 6; x++) EXPECT_TRUE(Near(Px(back, x, y), Px(img, x, y), 0));
+    UnloadImage(back);
+    UnloadImage(img);
+
+    // No data, a cut-off PNG, bytes that are no PNG: an empty image and one
+    // warning each.
+    const unsigned char junk[] = "this is not a picture";
+    struct Case {
+        const char *name;
+        const unsigned char *data;
+        int size;
+    };
+    const Case cases[] = {
+        {"null", nullptr, 100},
+        {"empty", bytes.data(), 0},
+        {"cut after the first chunk", bytes.data(), 33},
+        {"not a PNG", junk, (int)sizeof junk},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        int before = TestWarningCount();
+        Image none = LoadImageFromMemory(".png", c.data, c.size);
+        EXPECT_EQ(none.data, nullptr);
+        EXPECT_EQ(none.width, 0);
+        EXPECT_EQ(TestWarningCount(), before + 1);
+        UnloadImage(none);
+    }
+}
+
+// A PNG states its size before its pixels and SDL_image allocates the whole
+// picture first, so a few damaged bytes could ask for gigabytes: sizes above
+// 16384 pixels a side are refused before decoding.
+TEST(ImageFiles, PngsAboveTheSizeLimitAreRefused) {
+    struct Case {
+        int w, h;
+        bool loads;
+    };
+    const Case cases[] = {{16384, 1, true}, {1, 16384, true}, {16385, 1, false}, {1, 16385, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+        Image img = GenImageColor(c.w, c.h, ORANGE);
+        std::string path = ScratchPath("limit.png");
+        ASSERT_TRUE(ExportImage(img, path.c_str()));
+        UnloadImage(img);
+        int before = TestWarningCount();
+        Image back = LoadImage(path.c_str());
+        EXPECT_EQ(back.data != nullptr, c.loads);
+        EXPECT_EQ(back.width, c.loads ? c.w : 0);
+        EXPECT_EQ(TestWarningCount(), before + (c.loads ? 0 : 1));
+        UnloadImage(back);
+    }
+    // 176 bytes that state 24000 x 24000 pixels (2.3 GB as RGBA), the input
+    // that made the font fuzzer run out of memory.
+    std::string huge = std::string(PEBBLE_SOURCE_DIR) + "/tests/fuzz/crashes/font/png_states_24000x24000_in_176_bytes.png";
+    int before = TestWarningCount();
+    Image none = LoadImage(huge.c_str());
+    EXPECT_EQ(none.data, nullptr);
+    EXPECT_EQ(TestWarningCount(), before + 1);
+}
+
+// Unloaded texture ids are handed out again, so the table stays as big as the
+// most textures ever live at once; live textures keep their ids and pixels.
+TEST(NoWindow, UnloadedTextureIdsAreReusedOnce) {
+    ASSERT_FALSE(IsWindowReady());
+    const int live = TestLiveTextureCount();
+    Image img = Pattern(3, 2);
+    Texture2D a = LoadTextureFromImage(img), b = LoadTextureFromImage(img);
+    ASSERT_NE(a.id, 0u);
+    ASSERT_NE(b.id, a.id);
+    UnloadTexture(a);
+    UnloadTexture(a);  // twice: the id must not be handed out twice
+    EXPECT_EQ(TestLiveTextureCount(), live + 1);
+    Texture2D c = LoadTextureFromImage(img), d = LoadTextureFromImage(img);
+    EXPECT_EQ(c.id, a.id);
+    EXPECT_NE(d.id, c.id);
+    EXPECT_NE(d.id, b.id);
+    EXPECT_EQ(TestLiveTextureCount(), live + 3);
+    for (int round = 0; round < 1000; round++) UnloadTexture(LoadTextureFromImage(img));
+    Texture2D e = LoadTextureFromImage(img);
+    EXPECT_LE(e.id, std::max({b.id, c.id, d.id}) + 1) << "a load and unload per round grows the table";
+    for (Texture2D t : {b, c, d, e}) UnloadTexture(t);
+    EXPECT_EQ(TestLiveTextureCount(), live);
+    UnloadImage(img);
+}
