@@ -20,6 +20,7 @@
 #include <string>
 
 #include "fuzz_common.h"
+#include "platform/internal.h"  // the texture's CPU copy, to check the key pixels went see-through
 #include "platform/testing.h"
 
 namespace {
@@ -84,6 +85,16 @@ void CheckFont(const Font &font, const Sheet &s) {
         if (i > 0 && font.recs[i - 1].y == r.y && font.recs[i - 1].x + font.recs[i - 1].width > r.x)
             fuzz::Fail("glyph boxes overlap");
     }
+    // The texture is the sheet with its key pixels see-through.
+    int tw = 0, th = 0;
+    const uint8_t *texels = plat::TexelsFor(font.texture.id, &tw, &th);
+    Color *px = LoadImageColors(img);
+    if (!texels || !px || tw != img.width || th != img.height) fuzz::Fail("the font's texture has no pixels");
+    for (int i = 0; i < img.width * img.height; i++) {
+        Color want = fuzz::SameColour(px[i], s.key) ? Color{0, 0, 0, 0} : px[i];
+        if (memcmp(texels + 4 * i, &want, 4) != 0) fuzz::Fail("a texel is not the sheet's pixel with the key see-through");
+    }
+    UnloadImageColors(px);
     for (int c = -300; c < 700; c++) {
         int g = GetGlyphIndex(font, c);
         if (g < 0 || g >= font.charsCount) fuzz::Fail("glyph lookup outside the glyph table");
@@ -113,6 +124,9 @@ void UseFont(const Font &font, const Sheet &s) {
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     SetTraceLogLevel(LOG_NONE);  // a refused sheet warns; millions of lines help nobody
+    // SDL would turn SIGINT and SIGTERM into a quit event nobody reads, so
+    // libFuzzer could not be stopped.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (TestUseHeadless("software")) {
         InitWindow(96, 48, "fuzz_font");
         haveWindow = IsWindowReady();

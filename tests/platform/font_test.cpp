@@ -203,7 +203,11 @@ TEST(FontSheet, MissingOrUnreadableFileFallsBackWithOneWarning) {
     ASSERT_NE(f, nullptr);
     fputs("no picture here", f);
     fclose(f);
-    for (const std::string &path : {std::string("gfx/no-such-font.png"), junk}) {
+    // A PNG of 176 bytes stating 24000 x 24000 pixels: refused before it is
+    // decoded (the font fuzzer's out-of-memory input).
+    const std::string huge =
+        std::string(PEBBLE_SOURCE_DIR) + "/tests/fuzz/crashes/font/png_states_24000x24000_in_176_bytes.png";
+    for (const std::string &path : {std::string("gfx/no-such-font.png"), junk, huge}) {
         int warnings = TestWarningCount();
         Font font = LoadFont(path.c_str());
         EXPECT_EQ(TestWarningCount(), warnings + 1) << path;
