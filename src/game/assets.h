@@ -36,6 +36,10 @@ extern Sound sfxText;
 
 // The 17 textures from files, in table order.
 void LoadTextures(void);
+// Tells whether a picture the game reads has a size its drawing relies on,
+// and warns (one line naming the file and both sizes) when it has not.
+// Files of any size, and files the game does not know, pass.
+bool CheckAssetSize(const char *path, int width, int height);
 // The three image fonts, in table order.
 void LoadFonts(void);
 // The five sounds, in table order, then their volume and pitch.

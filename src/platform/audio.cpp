@@ -44,8 +44,14 @@ float SoundPitchOf(Sound sound) {
 namespace {
 
 // Decodes a WAV into 16-bit mono or stereo samples at its own rate, the
-// forms OpenAL takes. Returns false (and changes nothing) on failure.
+// forms OpenAL takes. Returns false (and changes nothing) on failure; SDL's
+// error then says why.
 bool DecodeWav(const char *fileName, std::vector<Sint16> &samples, int &channels, int &rate) {
+    // SDL would by default play a cut-off file up to where it breaks off; a
+    // file that is not whole fails instead, whatever the environment says, so
+    // a damaged sound is always reported and always silent. The RIFF size is
+    // not checked: writers often get it wrong.
+    SDL_SetHintWithPriority(SDL_HINT_WAVE_TRUNCATION, "strict", SDL_HINT_OVERRIDE);
     SDL_AudioSpec wavSpec;
     Uint8 *data = nullptr;
     Uint32 len = 0;
@@ -60,14 +66,14 @@ bool DecodeWav(const char *fileName, std::vector<Sint16> &samples, int &channels
         return false;
     }
     std::vector<Uint8> work((size_t)len * (cvt.len_mult > 0 ? cvt.len_mult : 1) + 16);
-    memcpy(work.data(), data, len);
+    if (len > 0) memcpy(work.data(), data, len);
     SDL_FreeWAV(data);
     cvt.buf = work.data();
     cvt.len = (int)len;
     if (built > 0 && SDL_ConvertAudio(&cvt) != 0) return false;
     int bytes = built > 0 ? cvt.len_cvt : (int)len;
     samples.resize((size_t)bytes / 2);
-    memcpy(samples.data(), work.data(), samples.size() * 2);
+    if (!samples.empty()) memcpy(samples.data(), work.data(), samples.size() * 2);
     return true;
 }
 
@@ -156,10 +162,15 @@ Sound LoadSound(const char *fileName) {
 
     std::vector<Sint16> samples;
     int channels = 1, rate = 0;
-    if (!fileName || !DecodeWav(fileName, samples, channels, rate)) {
-        Warn("SOUND: failed to load %s", fileName ? fileName : "(null)");
+    if (!fileName) {
+        Warn("SOUND: failed to load (null)");
         return sound;
     }
+    if (!DecodeWav(fileName, samples, channels, rate)) {
+        Warn("SOUND: failed to load %s: %s", fileName, SDL_GetError());
+        return sound;
+    }
+    if (samples.empty()) Warn("SOUND: %s holds no samples, it stays silent", fileName);
     sound.stream.sampleRate = (unsigned int)rate;
     sound.stream.sampleSize = 16;
     sound.stream.channels = (unsigned int)channels;

@@ -85,10 +85,27 @@ Image BlockImage(Block &b) {
     return Image{(void *)b.px, TILE_PIXELS, TILE_PIXELS, 1, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8};
 }
 
+// A sheet that fails to load is reported by LoadImage and one of the wrong
+// size by CheckAssetSize; either is used as it is, its missing pieces (or
+// the parts of pieces past its edge) transparent.
 Image LoadSheet(const char *path) {
     Image sheet = LoadImage(path);
+    if (sheet.data != nullptr) CheckAssetSize(path, sheet.width, sheet.height);
     ImageFormat(&sheet, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
     return sheet;
+}
+
+// The w x h piece of the sheet at (sx, sy), to be flipped. Where the piece
+// reaches past the sheet's edge its missing texels are transparent, so the
+// flip puts the present ones where they belong.
+Image CutPiece(const Image &sheet, int sx, int sy, int w, int h) {
+    const Rectangle rec = {(float)sx, (float)sy, (float)w, (float)h};
+    Image cut = ImageFromImage(sheet, rec);
+    if (cut.width == w && cut.height == h) return cut;
+    UnloadImage(cut);
+    Image padded = GenImageColor(w, h, BLANK);
+    ImageDraw(&padded, sheet, rec, Rectangle{0, 0, (float)w, (float)h}, WHITE);
+    return padded;
 }
 
 // Copies a finished block into cell (cx, cy) of the picture.
@@ -142,7 +159,7 @@ void DrawTile(Image sheet, Image *dest, int sx, int sy, int dx, int dy, int w, i
 }
 
 void DrawTileFlippedV(Image sheet, Image *dest, int sx, int sy, int dx, int dy, int w, int h) {
-    Image cut = ImageFromImage(sheet, Rectangle{(float)sx, (float)sy, (float)w, (float)h});
+    Image cut = CutPiece(sheet, sx, sy, w, h);
     ImageFlipVertical(&cut);
     ImageDraw(dest, cut, Rectangle{0, 0, (float)w, (float)h}, Rectangle{(float)dx, (float)dy, (float)w, (float)h},
               WHITE);
@@ -150,7 +167,7 @@ void DrawTileFlippedV(Image sheet, Image *dest, int sx, int sy, int dx, int dy, 
 }
 
 void DrawTileFlippedH(Image sheet, Image *dest, int sx, int sy, int dx, int dy, int w, int h) {
-    Image cut = ImageFromImage(sheet, Rectangle{(float)sx, (float)sy, (float)w, (float)h});
+    Image cut = CutPiece(sheet, sx, sy, w, h);
     ImageFlipHorizontal(&cut);
     ImageDraw(dest, cut, Rectangle{0, 0, (float)w, (float)h}, Rectangle{(float)dx, (float)dy, (float)w, (float)h},
               WHITE);
