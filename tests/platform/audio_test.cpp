@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
+#include <string>
 #include <thread>
 
 #include "platform/internal.h"
@@ -39,6 +41,33 @@ std::string WriteWav(const std::string &name, int channels, int bits, int rate, 
 }
 
 ALuint SourceOf(Sound s) { return s.stream.buffer ? s.stream.buffer->source : 0; }
+
+std::string ReadBytes(const std::string &path) {
+    std::string bytes;
+    FILE *f = fopen(path.c_str(), "rb");
+    if (!f) return bytes;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
+    fclose(f);
+    return bytes;
+}
+
+std::string WriteBytes(const std::string &name, const std::string &bytes) {
+    std::string path = ScratchPath(name);
+    FILE *f = fopen(path.c_str(), "wb");
+    if (f) {
+        fwrite(bytes.data(), 1, bytes.size(), f);
+        fclose(f);
+    }
+    return path;
+}
+
+// Captures standard output (where the layer's warnings go) around a call.
+std::string StdoutOf(const std::function<void()> &call) {
+    ::testing::internal::CaptureStdout();
+    call();
+    return ::testing::internal::GetCapturedStdout();
+}
 
 class Audio : public ::testing::Test {
 protected:
@@ -134,6 +163,49 @@ TEST_F(Audio, MissingFileGivesASilentCountedSoundAndOneWarning) {
     EXPECT_EQ(TestSoundPlayCount(a), 0);
     UnloadSound(a);
     UnloadSound(b);
+}
+
+TEST_F(Audio, DamagedWavsGiveASilentSoundAndOneWarningNamingTheFile) {
+    const std::string whole = ReadBytes(WriteWav("whole.wav", 1, 16, 22050, 1000));
+    ASSERT_EQ(whole.size(), 44u + 2000u);
+    // The header of a 16-bit mono WAV with 64-bit float samples instead.
+    std::string float64 = whole.substr(0, 44);
+    float64[20] = 3;   // IEEE float
+    float64[34] = 64;  // bits per sample
+    float64[32] = 8;   // bytes per frame
+    struct Case {
+        const char *name;
+        std::string bytes;
+        const char *says;
+    };
+    const Case cases[] = {
+        // SDL would play a cut-off file up to the cut; it must be refused.
+        {"cut_half.wav", whole.substr(0, 44 + 1000), "failed to load"},
+        {"cut_odd.wav", whole.substr(0, 44 + 999), "failed to load"},
+        {"cut_header.wav", whole.substr(0, 30), "failed to load"},
+        {"float64.wav", float64 + whole.substr(44), "failed to load"},
+        {"empty.wav", ReadBytes(WriteWav("empty_src.wav", 1, 16, 22050, 0)), "holds no samples"},
+        {"text.wav", "not a sound at all\n", "failed to load"},
+    };
+    // Whatever the environment asks of SDL for cut-off files.
+    setenv("SDL_WAVE_TRUNCATION", "dropframes", 1);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = WriteBytes(c.name, c.bytes);
+        int warnings = TestWarningCount();
+        Sound s = {};
+        std::string out = StdoutOf([&] { s = LoadSound(path.c_str()); });
+        EXPECT_EQ(TestWarningCount(), warnings + 1);
+        EXPECT_NE(out.find(path), std::string::npos) << out;
+        EXPECT_NE(out.find(c.says), std::string::npos) << out;
+        EXPECT_EQ(s.sampleCount, 0u);
+        EXPECT_EQ(SourceOf(s), 0u);
+        PlaySound(s);  // a silent sound still counts its plays
+        EXPECT_EQ(TestSoundPlayCount(s), 1);
+        EXPECT_FALSE(IsSoundPlaying(s));
+        UnloadSound(s);
+    }
+    unsetenv("SDL_WAVE_TRUNCATION");
 }
 
 TEST(NoAudioDevice, SoundsAreDistinctSilentHandles) {

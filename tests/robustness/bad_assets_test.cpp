@@ -499,6 +499,107 @@ TEST_P(BadAssets, WarnsAndRunsOnOrRefusesTheIsland) {
     EXPECT_TRUE(found) << "no warning starting \"" << expected << "\"\n" << output;
 }
 
+// --- The size table and the island sheets, in this process ---------------------
+
+// Reads "W x H" or "at least W x H".
+bool ParseSize(const std::string &text, int *w, int *h, bool *atLeast) {
+    *atLeast = text.rfind("at least ", 0) == 0;
+    return sscanf(text.c_str() + (*atLeast ? 9 : 0), "%d x %d", w, h) == 2;
+}
+
+TEST(AssetSizes, ExactPicturesAndLargeEnoughSheetsPassAndOthersWarnOnce) {
+    for (const AssetFile &f : assetFiles) {
+        if (f.kind != IMAGE || strcmp(f.path, "gfx/map.png") == 0) continue;
+        SCOPED_TRACE(f.path);
+        const int before = TestWarningCount();
+        if (f.size[0] == '\0') {
+            EXPECT_TRUE(CheckAssetSize(f.path, 1, 1));
+            EXPECT_TRUE(CheckAssetSize(f.path, 3000, 7));
+            EXPECT_EQ(TestWarningCount(), before);
+            continue;
+        }
+        int w = 0, h = 0;
+        bool atLeast = false;
+        ASSERT_TRUE(ParseSize(f.size, &w, &h, &atLeast));
+        EXPECT_TRUE(CheckAssetSize(f.path, w, h));
+        EXPECT_EQ(CheckAssetSize(f.path, w + 16, h), atLeast);
+        EXPECT_EQ(CheckAssetSize(f.path, w, h + 16), atLeast);
+        EXPECT_EQ(TestWarningCount(), before + (atLeast ? 0 : 2));
+        EXPECT_FALSE(CheckAssetSize(f.path, w - 1, h));
+        EXPECT_FALSE(CheckAssetSize(f.path, w, h - 1));
+        EXPECT_FALSE(CheckAssetSize(f.path, 0, 0));
+        EXPECT_EQ(TestWarningCount(), before + (atLeast ? 3 : 5));
+    }
+}
+
+constexpr Color TILE_GREEN = {10, 200, 10, 255};
+constexpr Color TRIM_RED = {200, 30, 30, 255};
+
+bool Same(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+// Composes the island from a plain field of terrain 1 with one cell of
+// terrain 6 at (10, 10), a tile sheet tilesW pixels wide and a code-6 trim
+// sheet of trimW x trimH, all in one colour each, under their real names.
+// Returns the picture; counts the warnings in *warnings.
+Image ComposeWithSheets(int tilesW, int trimW, int trimH, int *warnings) {
+    const std::string dir = (fs::path(PEBBLE_BINARY_DIR) / "bad_assets" / "sheets").string();
+    fs::create_directories(dir + "/gfx");
+    worldtest::ScopedChdir in(dir);
+    WriteImage("gfx/tiles.png", tilesW, 16, [](int, int) { return TILE_GREEN; });
+    for (const char *trim : trimPassSheets) WriteImage(trim, trimW, trimH, [](int, int) { return TRIM_RED; });
+    for (int i = 0; i < MAP_CELLS; i++) terrainMap[i] = 1;
+    terrainMap[worldtest::Cell(10, 10)] = 6;
+    const int before = TestWarningCount();
+    Image picture = ComposeIslandImage(TILE_SHEET_PATH, trimPassSheets);
+    *warnings = TestWarningCount() - before;
+    return picture;
+}
+
+// Compares the 16 x 16 block of cell (cx, cy) with want(column, row).
+::testing::AssertionResult BlockIs(const Image &picture, int cx, int cy, const std::function<Color(int, int)> &want) {
+    if (picture.data == nullptr || picture.width != ISLAND_PIXELS) return ::testing::AssertionFailure() << "no picture";
+    const Color *px = (const Color *)picture.data;
+    for (int r = 0; r < TILE_PIXELS; r++)
+        for (int c = 0; c < TILE_PIXELS; c++) {
+            Color got = px[(size_t)(cy * TILE_PIXELS + r) * ISLAND_PIXELS + cx * TILE_PIXELS + c];
+            if (!Same(got, want(c, r)))
+                return ::testing::AssertionFailure() << "cell (" << cx << ", " << cy << ") pixel (" << c << ", " << r
+                                                     << ") is " << (int)got.r << "," << (int)got.g << "," << (int)got.b
+                                                     << "," << (int)got.a;
+        }
+    return ::testing::AssertionSuccess();
+}
+
+TEST(IslandSheets, FlippedPiecesPastASmallSheetsEdgeKeepTheirPlace) {
+    int warnings = 0;
+    // The cell above the code-6 cell gets the row-16 piece of column 48,
+    // flipped top to bottom. The sheet holds only its first 4 rows: flipped,
+    // they are the piece's last 4 rows; the rest shows the tile beneath.
+    Image tall = ComposeWithSheets(432, 160, 20, &warnings);
+    EXPECT_EQ(warnings, 5);  // each trim sheet once; the tile sheet is fine
+    EXPECT_TRUE(BlockIs(tall, 10, 9, [](int, int r) { return r >= 12 ? TRIM_RED : TILE_GREEN; }));
+    UnloadImage(tall);
+
+    // The cell left of it gets the row-32 piece of column 32 flipped left to
+    // right; a sheet 40 wide holds its first 8 columns, flipped the last 8.
+    Image narrow = ComposeWithSheets(432, 40, 64, &warnings);
+    EXPECT_EQ(warnings, 5);
+    EXPECT_TRUE(BlockIs(narrow, 9, 10, [](int c, int) { return c >= 8 ? TRIM_RED : TILE_GREEN; }));
+    // The cell to its right takes column 48, wholly past the edge: nothing.
+    EXPECT_TRUE(BlockIs(narrow, 11, 10, [](int, int) { return TILE_GREEN; }));
+    UnloadImage(narrow);
+}
+
+TEST(IslandSheets, TilesPastANarrowSheetsEdgeStayTransparent) {
+    int warnings = 0;
+    // 100 pixels hold the tiles of codes 1 to 5 and 4 columns of code 6.
+    Image picture = ComposeWithSheets(100, 160, 64, &warnings);
+    EXPECT_EQ(warnings, 1);
+    EXPECT_TRUE(BlockIs(picture, 40, 40, [](int, int) { return TILE_GREEN; }));
+    EXPECT_TRUE(BlockIs(picture, 10, 10, [](int c, int) { return c < 4 ? TILE_GREEN : Color{0, 0, 0, 0}; }));
+    UnloadImage(picture);
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, BadAssets, ::testing::ValuesIn(AllCases()),
                          [](const ::testing::TestParamInfo<BadAsset> &p) { return CaseName(p.param); });
 
