@@ -9,6 +9,7 @@
 // pixels along its top row, and the next box starts S pixels after it. A key
 // pixel (or the sheet's edge) where a box should start ends the line.
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -103,24 +104,29 @@ const Font &DefaultFont() {
     return defaultFont;
 }
 
-bool SameColor(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+// One 32-bit comparison rather than four: the sheet reader asks this of
+// every pixel.
+bool SameColor(Color a, Color b) {
+    uint32_t x, y;
+    memcpy(&x, &a, 4);
+    memcpy(&y, &b, 4);
+    return x == y;
+}
 
 // Reads the glyph boxes of a sheet into recs; returns the glyph count and
 // the glyph height, 0 when the sheet is unusable. Every box lies inside the
 // sheet.
 int ParseSheet(const Color *px, int w, int h, Color key, Rectangle *recs, int *glyphHeight) {
     auto isKey = [&](int x, int y) { return SameColor(px[(size_t)y * w + x], key); };
-    int spacing = -1, lineSpacing = -1;
-    for (int x = 0; x < w && spacing < 0; x++)
-        for (int y = 0; y < h; y++)
+    // The first column and the first row holding a non-key pixel, found in
+    // one pass in memory order: a column-first scan of a big sheet misses the
+    // cache at every pixel (an 8192 x 8192 sheet of key colour took seconds).
+    int spacing = w, lineSpacing = -1;
+    for (int y = 0; y < h && spacing > 0; y++)
+        for (int x = 0; x < spacing; x++)
             if (!isKey(x, y)) {
+                if (lineSpacing < 0) lineSpacing = y;
                 spacing = x;
-                break;
-            }
-    for (int y = 0; y < h && lineSpacing < 0; y++)
-        for (int x = 0; x < w; x++)
-            if (!isKey(x, y)) {
-                lineSpacing = y;
                 break;
             }
     // A sheet needs a key border above and left of its first box.
