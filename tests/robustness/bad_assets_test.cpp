@@ -267,7 +267,7 @@ bool AtRestIn(int cx, int cy) {
 // Drives the child's game by keys, one step after another; each step holds
 // its keys until its goal is met. Between steps nothing is held. A step that
 // does not reach its goal within its frames ends the child with status 10.
-// Pixels are drawn in the frames that show a screen; the fades, waits and
+// Pixels are drawn in a frame or two of every screen; the fades, waits and
 // busy frames run with pixels off, which keeps a case short under ASan.
 class Tour {
 public:
@@ -290,8 +290,8 @@ public:
         }
         Step &now = steps_[step_];
         for (int k : now.keys) TestSetKeyDown(k, true);
-        // The first frames of a step and its last one are drawn.
-        TestSetPixelFramesEvery(now.pixels && frames_ < 3 ? 1 : 1 << 30);
+        // A step's first frames (as many as it says) are drawn.
+        TestSetPixelFramesEvery(frames_ < now.drawn ? 1 : 1 << 30);
         if (now.act) now.act();
     }
 
@@ -301,7 +301,7 @@ private:
         std::vector<int> keys;
         std::function<bool()> done;
         int limit;
-        bool pixels;
+        int drawn;  // leading frames drawn with pixels
         std::function<void()> act;
     };
 
@@ -357,13 +357,13 @@ private:
 
 public:
     std::vector<Step> steps_ = {
-        {"title", {}, After(2), 10, true, nullptr},
-        {"title Z", {KEY_Z}, After(1), 10, true, nullptr},
-        {"title fade", {}, [] { return gamePhase == PHASE_INSTRUCTIONS; }, 60, true, nullptr},
-        {"instructions", {}, After(2), 10, true, nullptr},
-        {"instructions Z", {KEY_Z}, After(1), 10, true, nullptr},
-        {"instructions pause", {}, [] { return gamePhase == PHASE_PLAY; }, 40, false, nullptr},
-        {"play", {}, After(1), 10, true,
+        {"title", {}, After(2), 10, 1, nullptr},
+        {"title Z", {KEY_Z}, After(1), 10, 0, nullptr},
+        {"title fade", {}, [] { return gamePhase == PHASE_INSTRUCTIONS; }, 60, 1, nullptr},
+        {"instructions", {}, After(2), 10, 1, nullptr},
+        {"instructions Z", {KEY_Z}, After(1), 10, 0, nullptr},
+        {"instructions pause", {}, [] { return gamePhase == PHASE_PLAY; }, 40, 0, nullptr},
+        {"play", {}, After(1), 10, 1,
          [this] {
              if (laidOut_) return;
              laidOut_ = true;
@@ -373,32 +373,37 @@ public:
                  _exit(11);
              }
          }},
-        {"talk", {}, [] { return talkCellX != -1; }, 10, true, [this] { TestSetKeyDown(aside_, true); }},
-        {"typing", {}, [] { return textBoxes[TALK_TEXT_BOX].typed >= 2 && Player().busyTimer == 0; }, 150, true,
-         nullptr},
-        {"walk", {}, [this] { return AtRestIn(nx_, ny_) && talkCellX == -1; }, 60, true,
+        {"talk", {}, [] { return talkCellX != -1; }, 10, 0, [this] { TestSetKeyDown(aside_, true); }},
+        // Drawn as the first letter is typed: the box is open by then.
+        {"typing", {}, [] { return textBoxes[TALK_TEXT_BOX].typed >= 2 && Player().busyTimer == 0; }, 150, 0,
+         [] {
+             const TextBox &box = textBoxes[TALK_TEXT_BOX];
+             if (box.typed == 1 && box.ticks == 0) TestSetPixelFramesEvery(1);
+         }},
+        {"walk", {}, [this] { return AtRestIn(nx_, ny_) && talkCellX == -1; }, 60, 2,
          // Pressed only at rest: a key still down as the step ends would
          // bump the house in the same frame.
          [this] { TestSetKeyDown(toHouse_, Player().vx == 0 && Player().vy == 0 && !AtRestIn(nx_, ny_)); }},
-        {"harvest", {}, [] { return resourcesHarvested > 0; }, 80, true,
+        {"harvest", {}, [] { return resourcesHarvested > 0; }, 80, 0,
          [this] { TestSetKeyDown(aside_, frames_ < 2); }},
-        {"shake", {KEY_Q}, After(1), 10, true, nullptr},
-        {"crafting", {}, [] { return craftingOpen == 1; }, 30, true, [this] { TestSetKeyDown(toHouse_, true); }},
-        {"crafting screen", {}, After(3), 10, true, nullptr},
-        {"crafting Z", {KEY_Z}, After(1), 10, true, nullptr},
-        {"crafting choice", {}, After(2), 10, true, nullptr},
+        // Drawn: the harvested icon rises, the screen shakes.
+        {"shake", {KEY_Q}, After(1), 10, 1, nullptr},
+        {"crafting", {}, [] { return craftingOpen == 1; }, 30, 0, [this] { TestSetKeyDown(toHouse_, true); }},
+        {"crafting screen", {}, After(3), 10, 1, nullptr},
+        {"crafting Z", {KEY_Z}, After(1), 10, 0, nullptr},
+        {"crafting choice", {}, After(2), 10, 1, nullptr},
         // One frame of X, seen at the top of the screen's loop: it leaves the
         // confirmation or the style list, and then waits for the release.
-        {"crafting leave", {}, [] { return craftingOpen == 0; }, 10, true,
+        {"crafting leave", {}, [] { return craftingOpen == 0; }, 10, 0,
          [this] { TestSetKeyDown(KEY_X, frames_ == 0); }},
-        {"crafting closed", {}, After(1), 10, true, nullptr},
-        {"status", {KEY_X}, [] { return statusScreenOpen == 1; }, 10, true, nullptr},
-        {"status screen", {}, After(3), 10, true, nullptr},
-        {"status leave", {KEY_X}, [] { return statusScreenOpen == 0; }, 10, true, nullptr},
-        {"end", {KEY_G}, [] { return gameOver == 1; }, 10, true, nullptr},
-        {"end screen", {}, After(3), 10, true, nullptr},
+        {"crafting closed", {}, After(1), 10, 0, nullptr},
+        {"status", {KEY_X}, [] { return statusScreenOpen == 1; }, 10, 0, nullptr},
+        {"status screen", {}, After(3), 10, 1, nullptr},
+        {"status leave", {KEY_X}, [] { return statusScreenOpen == 0; }, 10, 0, nullptr},
+        {"end", {KEY_G}, [] { return gameOver == 1; }, 10, 0, nullptr},
+        {"end screen", {}, After(3), 10, 1, nullptr},
         // Every sound has been played by now, the damaged one too.
-        {"close", {}, After(100), 10, false,
+        {"close", {}, After(100), 10, 0,
          [] {
              const Sound sounds[] = {sfxQuake, sfxConfirm, sfxCursor, sfxHarvest, sfxText};
              for (const Sound &sound : sounds)
@@ -542,7 +547,10 @@ bool Same(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a
 // sheet of trimW x trimH, all in one colour each, under their real names.
 // Returns the picture; counts the warnings in *warnings.
 Image ComposeWithSheets(int tilesW, int trimW, int trimH, int *warnings) {
-    const std::string dir = (fs::path(PEBBLE_BINARY_DIR) / "bad_assets" / "sheets").string();
+    // A folder per test: ctest runs them side by side.
+    const std::string dir = (fs::path(PEBBLE_BINARY_DIR) / "bad_assets" /
+                             (std::string("sheets_") + ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+                                .string();
     fs::create_directories(dir + "/gfx");
     worldtest::ScopedChdir in(dir);
     WriteImage("gfx/tiles.png", tilesW, 16, [](int, int) { return TILE_GREEN; });
