@@ -154,6 +154,47 @@ TEST_F(IslandTest, CheckRefusesImagesTheGameCannotUse) {
     }
 }
 
+// The check and the fill also take an image in memory, in any pixel format,
+// and answer as for the file: the same verdicts, the same terrain, the given
+// name in the refusal.
+TEST_F(IslandTest, CheckAndFillOfAnImageInMemoryAnswerAsForTheFile) {
+    std::string dir = ScratchDir("in_memory");
+    ASSERT_TRUE(WritePlayableMap(dir + "/gfx/map.png", 499));  // refused: WOOD needs 500
+    ASSERT_TRUE(WritePlayableMap(dir + "/ok.png"));
+    struct Case {
+        const char *file;
+        bool ok;
+    };
+    for (const Case &c : {Case{"gfx/map.png", false}, Case{"ok.png", true}}) {
+        SCOPED_TRACE(c.file);
+        std::string path = dir + "/" + c.file;
+        char whyFile[512] = "", whyMemory[512] = "";
+        EXPECT_EQ(CheckIslandImage(path.c_str(), whyFile, sizeof whyFile), c.ok);
+        Image img = LoadImage(path.c_str());
+        ImageFormat(&img, PIXELFORMAT_UNCOMPRESSED_R8G8B8);  // no alpha: read as 255
+        EXPECT_EQ(CheckIslandPixels(img, path.c_str(), whyMemory, sizeof whyMemory), c.ok);
+        EXPECT_STREQ(whyMemory, whyFile);
+        char whyNamed[512] = "";
+        EXPECT_EQ(CheckIslandPixels(img, "the island", whyNamed, sizeof whyNamed), c.ok);
+        if (!c.ok) {
+            EXPECT_EQ(std::string(whyNamed).rfind("the island: only 499 cells", 0), 0u) << whyNamed;
+        }
+        UnloadImage(img);
+    }
+    // The fill from memory gives the terrain the file gives, draw for draw.
+    ScopedChdir cd(dir);
+    TestSetRandomSource(SeededRandom(7));
+    LoadIslandMap();
+    std::vector<int> fromFile(terrainMap, terrainMap + MAP_CELLS);
+    Image img = LoadImage(ISLAND_IMAGE_PATH);
+    ImageFormat(&img, PIXELFORMAT_UNCOMPRESSED_R8G8B8);
+    TestSetRandomSource(SeededRandom(7));
+    LoadIslandMapFromImage(img);
+    UnloadImage(img);
+    EXPECT_TRUE(std::equal(fromFile.begin(), fromFile.end(), terrainMap));
+    EXPECT_EQ(std::count(fromFile.begin(), fromFile.end(), 6), 499);
+}
+
 TEST_F(IslandTest, CommittedIslandImagePassesTheCheck) {
     if (access(ISLAND_IMAGE_PATH, R_OK) != 0) GTEST_SKIP() << "no gfx/map.png in this tree yet";
     char why[512] = "";
