@@ -10,15 +10,14 @@
 // out of bounds fails the case too.
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -198,7 +197,7 @@ bool WriteFewGlyphSheet(const std::string &path) {
     });
 }
 
-// Writes the damaged version of `file` at dst; the real file is at src.
+// Writes the damaged version of the case's file at dst; the real one is at src.
 bool WriteDamaged(const BadAsset &c, const std::string &src, const std::string &dst) {
     const std::string real = ReadFile(src);
     switch (c.damage) {
