@@ -96,20 +96,52 @@ void WritePixel(uint8_t *p, int format, Color c) {
 // SDL texture only for turned draws).
 bool KeepCpuCopy(int w, int h) { return canvas::Active() || (long long)w * h <= (1 << 20); }
 
-void MarkCells(TextureSlot &slot, const uint8_t *rgba) {
-    slot.cellsW = (slot.width + TEXTURE_CELL - 1) / TEXTURE_CELL;
-    slot.cellsH = (slot.height + TEXTURE_CELL - 1) / TEXTURE_CELL;
-    slot.cellUsed.assign((size_t)slot.cellsW * slot.cellsH, 0);
-    for (int y = 0; y < slot.height; y++) {
-        const uint8_t *row = rgba + (size_t)y * slot.width * 4;
-        uint8_t *cells = slot.cellUsed.data() + (size_t)(y / TEXTURE_CELL) * slot.cellsW;
-        for (int x = 0; x < slot.width; x++)
-            if (row[x * 4 + 3]) cells[x / TEXTURE_CELL] = 1;
+// Whether some texel of the n texels at p (RGBA bytes) is not fully
+// transparent: the alphas of two texels at a time, eight bytes a step.
+bool AnyAlpha(const uint8_t *p, int n) {
+    static const uint8_t maskBytes[8] = {0, 0, 0, 255, 0, 0, 0, 255};
+    uint64_t mask, bits = 0;
+    memcpy(&mask, maskBytes, 8);
+    int i = 0;
+    for (; i + 2 <= n; i += 2) {
+        uint64_t v;
+        memcpy(&v, p + (size_t)i * 4, 8);
+        bits |= v;
     }
+    if ((bits & mask) != 0) return true;
+    return i < n && p[(size_t)i * 4 + 3] != 0;
+}
+
+// Marks the cells of rows [y0, y1) of the texture in which some texel of
+// rows [y0, y1) x columns [x0, x1) is not fully transparent; rgba holds those
+// rows, stride bytes apart, its first texel at (x0, y0).
+void MarkUsedCells(TextureSlot &slot, const uint8_t *rgba, size_t stride, int x0, int y0, int x1, int y1) {
+    for (int y = y0; y < y1; y++) {
+        const uint8_t *row = rgba + (size_t)(y - y0) * stride;
+        uint8_t *cells = slot.cellUsed.data() + (size_t)(y / TEXTURE_CELL) * slot.cellsW;
+        for (int x = x0; x < x1;) {
+            const int cx = x / TEXTURE_CELL;
+            const int end = std::min(x1, (cx + 1) * TEXTURE_CELL);
+            if (!cells[cx] && AnyAlpha(row + (size_t)(x - x0) * 4, end - x)) cells[cx] = 1;
+            x = end;
+        }
+    }
+}
+
+// A map of all cells used stands for no map: drawing cuts nothing then.
+void DropFullCellMap(TextureSlot &slot) {
     if (std::find(slot.cellUsed.begin(), slot.cellUsed.end(), 0) == slot.cellUsed.end()) {
         slot.cellUsed.clear();
         slot.cellsW = slot.cellsH = 0;
     }
+}
+
+void MarkCells(TextureSlot &slot, const uint8_t *rgba) {
+    slot.cellsW = (slot.width + TEXTURE_CELL - 1) / TEXTURE_CELL;
+    slot.cellsH = (slot.height + TEXTURE_CELL - 1) / TEXTURE_CELL;
+    slot.cellUsed.assign((size_t)slot.cellsW * slot.cellsH, 0);
+    MarkUsedCells(slot, rgba, (size_t)slot.width * 4, 0, 0, slot.width, slot.height);
+    DropFullCellMap(slot);
 }
 
 bool IsUsable(const Image &img) {
@@ -121,11 +153,13 @@ std::vector<uint8_t> ToRgba(const Image &img) {
     std::vector<uint8_t> out;
     if (!IsUsable(img)) return out;
     size_t n = (size_t)img.width * img.height;
-    out.resize(n * 4);
     if (img.format == PIXELFORMAT_UNCOMPRESSED_R8G8B8A8) {
-        memcpy(out.data(), img.data, n * 4);
+        // One pass over the bytes, not a zero fill and then a copy.
+        const uint8_t *src = (const uint8_t *)img.data;
+        out.assign(src, src + n * 4);
         return out;
     }
+    out.resize(n * 4);
     const int bpp = BytesPerPixel(img.format);
     const uint8_t *src = (const uint8_t *)img.data;
     for (size_t i = 0; i < n; i++) {
@@ -533,6 +567,83 @@ Texture2D LoadTextureFromImage(Image image) {
     tex.width = image.width;
     tex.height = image.height;
     return tex;
+}
+
+void UpdateTexture(Texture2D texture, const void *pixels) {
+    UpdateTextureRec(texture, Rectangle{0, 0, (float)texture.width, (float)texture.height}, pixels);
+}
+
+void UpdateTextureRec(Texture2D texture, Rectangle rec, const void *pixels) {
+    if (texture.id == 0 || texture.id > textures.size() || !textures[texture.id - 1].live || !pixels) return;
+    TextureSlot &slot = textures[texture.id - 1];
+    // pixels are R8G8B8A8 rows of rec's width, like the texture's own. A
+    // rectangle that does not lie inside the texture changes nothing, as
+    // the GL call below raylib refuses it.
+    const long long x0 = (long long)rec.x, y0 = (long long)rec.y;
+    const long long w = (long long)rec.width, h = (long long)rec.height;
+    if (w <= 0 || h <= 0 || x0 < 0 || y0 < 0 || x0 + w > slot.width || y0 + h > slot.height) {
+        Warn("TEXTURE: [ID %u] cannot update %lldx%lld texels at (%lld, %lld) of a %dx%d texture", texture.id, w, h,
+             x0, y0, slot.width, slot.height);
+        return;
+    }
+    const uint8_t *src = (const uint8_t *)pixels;
+    const size_t stride = (size_t)w * 4, bytes = stride * (size_t)h;
+    const bool cpuCopy = !slot.pixels.empty();
+    if (cpuCopy)
+        for (long long y = 0; y < h; y++)
+            memcpy(&slot.pixels[((size_t)(y0 + y) * slot.width + (size_t)x0) * 4], src + (size_t)y * stride, stride);
+    if (slot.sdl && win.renderer) {
+        const SDL_Rect r = {(int)x0, (int)y0, (int)w, (int)h};
+        SDL_UpdateTexture(slot.sdl, &r, src, (int)stride);
+    }
+
+    // The opaque flag: lost to any texel below 255; regained only when a CPU
+    // copy shows every texel opaque (without one it stays off, which only
+    // costs blending).
+    bool updateOpaque = true;
+    for (size_t i = 3; i < bytes && updateOpaque; i += 4) updateOpaque = src[i] == 255;
+    if (!updateOpaque) {
+        slot.opaque = false;
+    } else if (!slot.opaque && cpuCopy) {
+        bool all = true;
+        for (size_t i = 3; i < slot.pixels.size() && all; i += 4) all = slot.pixels[i] == 255;
+        slot.opaque = all;
+    }
+
+    // The empty-cell map, kept as loading makes it: none for opaque
+    // textures or on the software canvas, none when every cell is used.
+    if (slot.opaque || canvas::Active()) {
+        slot.cellUsed.clear();
+        slot.cellsW = slot.cellsH = 0;
+        return;
+    }
+    if (slot.cellUsed.empty()) {  // no map: every cell was in use
+        slot.cellsW = (slot.width + TEXTURE_CELL - 1) / TEXTURE_CELL;
+        slot.cellsH = (slot.height + TEXTURE_CELL - 1) / TEXTURE_CELL;
+        slot.cellUsed.assign((size_t)slot.cellsW * slot.cellsH, 1);
+    }
+    const int x1 = (int)(x0 + w), y1 = (int)(y0 + h);
+    const int cx0 = (int)x0 / TEXTURE_CELL, cx1 = (x1 - 1) / TEXTURE_CELL;
+    const int cy0 = (int)y0 / TEXTURE_CELL, cy1 = (y1 - 1) / TEXTURE_CELL;
+    // Cells the rectangle covers whole are marked again from the new
+    // texels. A cell it covers in part is read again from the CPU copy;
+    // without one, it stays used if it was, as its other texels are unknown.
+    for (int cy = cy0; cy <= cy1; cy++)
+        for (int cx = cx0; cx <= cx1; cx++) {
+            const bool whole = cx * TEXTURE_CELL >= x0 && std::min((cx + 1) * TEXTURE_CELL, slot.width) <= x1 &&
+                               cy * TEXTURE_CELL >= y0 && std::min((cy + 1) * TEXTURE_CELL, slot.height) <= y1;
+            if (whole || cpuCopy) slot.cellUsed[(size_t)cy * slot.cellsW + cx] = 0;
+        }
+    if (cpuCopy) {
+        const int ax0 = cx0 * TEXTURE_CELL, ay0 = cy0 * TEXTURE_CELL;
+        const int ax1 = std::min((cx1 + 1) * TEXTURE_CELL, slot.width);
+        const int ay1 = std::min((cy1 + 1) * TEXTURE_CELL, slot.height);
+        MarkUsedCells(slot, &slot.pixels[((size_t)ay0 * slot.width + ax0) * 4], (size_t)slot.width * 4, ax0, ay0, ax1,
+                      ay1);
+    } else {
+        MarkUsedCells(slot, src, stride, (int)x0, (int)y0, x1, y1);
+    }
+    DropFullCellMap(slot);
 }
 
 void UnloadTexture(Texture2D texture) {

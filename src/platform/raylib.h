@@ -330,6 +330,8 @@ Color GetImageColor(Image image, int x, int y);
 Texture2D LoadTexture(const char *fileName);
 Texture2D LoadTextureFromImage(Image image);
 void UnloadTexture(Texture2D texture);
+void UpdateTexture(Texture2D texture, const void *pixels);
+void UpdateTextureRec(Texture2D texture, Rectangle rec, const void *pixels);
 
 // Image fonts and text (text.cpp)
 Font GetFontDefault(void);

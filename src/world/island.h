@@ -85,6 +85,9 @@ extern Image islandImage;
 // trim sheets (in pass order) and hands the image to the caller, who unloads
 // it. BuildIslandTexture does this with the game's own sheets.
 Image ComposeIslandImage(const char *tileSheetPath, const char *const trimSheetPaths[TRIM_PASSES]);
+// The same picture straight into a texture, composed and uploaded a run of
+// cell rows at a time so the whole image is never held in CPU memory.
+Texture2D LoadIslandTexture(const char *tileSheetPath, const char *const trimSheetPaths[TRIM_PASSES]);
 void BuildIslandTexture(void);
 void TrimPass(int code, const char *sheetPath);
 void DrawTile(Image sheet, Image *dest, int sx, int sy, int dx, int dy, int w, int h);

@@ -73,13 +73,22 @@ struct Block {
 // transparent block (water stays transparent).
 Block baseBlocks[TILE_CODES];
 
-// Finished blocks of the current trim pass, by (terrain code, case, variant
-// columns of the two draws); -1 until first composed.
+// Finished blocks of one trim pass, by (terrain code, case, variant columns
+// of the two draws); -1 until first composed.
 constexpr int TRIM_KEYS = TILE_CODES * 16 * 16 * 16;
-int trimKeyIndex[TRIM_KEYS];
-Block *trimBlocks = nullptr;
-int trimBlockCount = 0;
-int trimBlockCapacity = 0;
+struct PassBlocks {
+    int keyIndex[TRIM_KEYS];
+    Block *blocks = nullptr;
+    int count = 0;
+    int capacity = 0;
+};
+
+void ResetPassBlocks(PassBlocks &pb) {
+    for (int &k : pb.keyIndex) k = -1;
+    free(pb.blocks);
+    pb.blocks = nullptr;
+    pb.count = pb.capacity = 0;
+}
 
 Image BlockImage(Block &b) {
     return Image{(void *)b.px, TILE_PIXELS, TILE_PIXELS, 1, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8};
@@ -108,14 +117,22 @@ Image CutPiece(const Image &sheet, int sx, int sy, int w, int h) {
     return padded;
 }
 
-// Copies a finished block into cell (cx, cy) of the picture.
-void PutBlock(const Block &b, int cx, int cy) {
-    Color *dst = (Color *)islandImage.data + (size_t)cy * TILE_PIXELS * ISLAND_PIXELS + cx * TILE_PIXELS;
+// A run of whole cell rows of the picture: rows [cy0, cy1) of cells, held
+// in pixels whose first row is the top pixel row of cell row cy0, a full
+// picture width (ISLAND_PIXELS) apart.
+struct Rows {
+    Color *pixels;
+    int cy0, cy1;
+};
+
+// Copies a finished block into cell (cx, cy) of the rows.
+void PutBlock(const Block &b, const Rows &rows, int cx, int cy) {
+    Color *dst = rows.pixels + (size_t)(cy - rows.cy0) * TILE_PIXELS * ISLAND_PIXELS + cx * TILE_PIXELS;
     for (int r = 0; r < TILE_PIXELS; r++, dst += ISLAND_PIXELS)
         memcpy(dst, b.px + r * TILE_PIXELS, sizeof(Color) * TILE_PIXELS);
 }
 
-void BasePass(const char *tileSheetPath) {
+void MakeBaseBlocks(const char *tileSheetPath) {
     Image tiles = LoadSheet(tileSheetPath);
     for (int c = 0; c < TILE_CODES; c++) {
         memset(baseBlocks[c].px, 0, sizeof(baseBlocks[c].px));
@@ -124,14 +141,15 @@ void BasePass(const char *tileSheetPath) {
         DrawTile(tiles, &block, TILE_PIXELS * c, 0, 0, 0, TILE_PIXELS, TILE_PIXELS);
     }
     UnloadImage(tiles);
+}
 
-    // Row by row across the picture, so the writes run through memory in
-    // order. The picture starts transparent, so water needs no writes.
-    Color *base = (Color *)islandImage.data;
-    for (int cy = 0; cy < MAP_SIZE; cy++) {
+// The base pass over the rows, which start transparent, so water needs no
+// writes. Pixel row by pixel row, so the writes run through memory in order.
+void BaseRows(const Rows &rows) {
+    for (int cy = rows.cy0; cy < rows.cy1; cy++) {
         const int *terrain = terrainMap + cy * MAP_SIZE;
         for (int r = 0; r < TILE_PIXELS; r++) {
-            Color *dst = base + ((size_t)cy * TILE_PIXELS + r) * ISLAND_PIXELS;
+            Color *dst = rows.pixels + ((size_t)(cy - rows.cy0) * TILE_PIXELS + r) * ISLAND_PIXELS;
             for (int cx = 0; cx < MAP_SIZE; cx++, dst += TILE_PIXELS) {
                 int code = terrain[cx];
                 if (code <= TERRAIN_WATER || code >= TILE_CODES) continue;
@@ -174,13 +192,11 @@ void DrawTileFlippedH(Image sheet, Image *dest, int sx, int sy, int dx, int dy, 
     UnloadImage(cut);
 }
 
-void TrimPass(int code, const char *sheetPath) {
-    if (islandImage.data == nullptr) return;
-    Image sheet = LoadSheet(sheetPath);
-    for (int &k : trimKeyIndex) k = -1;
-    trimBlockCount = 0;
+namespace {
 
-    for (int y = 0; y < MAP_SIZE; y++) {
+// One trim pass of code over the rows, with the pass's blocks so far.
+void TrimRows(int code, const Image &sheet, PassBlocks &pb, const Rows &rows) {
+    for (int y = rows.cy0; y < rows.cy1; y++) {
         for (int x = 0; x < MAP_SIZE; x++) {
             int cell = x + y * MAP_SIZE;
             if (trimDone[cell]) continue;
@@ -196,45 +212,113 @@ void TrimPass(int code, const char *sheetPath) {
             int terrain = terrainMap[cell];
             if (terrain < 0 || terrain >= TILE_CODES) terrain = TERRAIN_WATER;
             int key = ((terrain * 16 + index) * 16 + sx[0] / TILE_PIXELS) * 16 + sx[1] / TILE_PIXELS;
-            if (trimKeyIndex[key] < 0) {
-                if (trimBlockCount == trimBlockCapacity) {
-                    trimBlockCapacity = trimBlockCapacity ? trimBlockCapacity * 2 : 256;
-                    trimBlocks = (Block *)realloc(trimBlocks, sizeof(Block) * trimBlockCapacity);
+            if (pb.keyIndex[key] < 0) {
+                if (pb.count == pb.capacity) {
+                    pb.capacity = pb.capacity ? pb.capacity * 2 : 256;
+                    pb.blocks = (Block *)realloc(pb.blocks, sizeof(Block) * pb.capacity);
                 }
-                Block &b = trimBlocks[trimBlockCount];
+                Block &b = pb.blocks[pb.count];
                 b = baseBlocks[terrain];
                 Image block = BlockImage(b);
                 for (int d = 0; d < tc.count; d++) DrawPiece(sheet, &block, tc.draws[d], sx[d]);
-                trimKeyIndex[key] = trimBlockCount++;
+                pb.keyIndex[key] = pb.count++;
             }
-            PutBlock(trimBlocks[trimKeyIndex[key]], x, y);
+            PutBlock(pb.blocks[pb.keyIndex[key]], rows, x, y);
             trimDone[cell] = 1;
         }
     }
+}
+
+// A composition by runs of cell rows. A cell's block depends only on its own
+// terrain, its neighbours' terrain and which earlier pass owns it, so
+// composing each run through the base pass and all five trim passes in order
+// gives the picture of the whole composition, run after run.
+struct Composer {
+    Image sheets[TRIM_PASSES];
+    PassBlocks passes[TRIM_PASSES];
+
+    Composer(const char *tileSheetPath, const char *const trimSheetPaths[TRIM_PASSES]) {
+        // The game composes once per process; tests and the benchmark
+        // compose again, so each run starts with no cell owned by a pass.
+        memset(trimDone, 0, sizeof(trimDone));
+        MakeBaseBlocks(tileSheetPath);
+        for (int p = 0; p < TRIM_PASSES; p++) {
+            sheets[p] = LoadSheet(trimSheetPaths[p]);
+            ResetPassBlocks(passes[p]);
+        }
+    }
+    ~Composer() {
+        for (int p = 0; p < TRIM_PASSES; p++) {
+            UnloadImage(sheets[p]);
+            ResetPassBlocks(passes[p]);
+        }
+    }
+    Composer(const Composer &) = delete;
+    Composer &operator=(const Composer &) = delete;
+
+    // Composes cell rows [cy0, cy1) into pixels that are transparent.
+    void Compose(const Rows &rows) {
+        BaseRows(rows);
+        for (int p = 0; p < TRIM_PASSES; p++) TrimRows(trimPassCodes[p], sheets[p], passes[p], rows);
+    }
+};
+
+// Cell rows per run when the picture goes to the texture run by run: 16 rows
+// are 256 pixel rows, 4 MiB.
+constexpr int RUN_CELL_ROWS = 16;
+
+}  // namespace
+
+void TrimPass(int code, const char *sheetPath) {
+    if (islandImage.data == nullptr) return;
+    Image sheet = LoadSheet(sheetPath);
+    PassBlocks *pb = new PassBlocks;
+    ResetPassBlocks(*pb);
+    TrimRows(code, sheet, *pb, Rows{(Color *)islandImage.data, 0, MAP_SIZE});
+    ResetPassBlocks(*pb);
+    delete pb;
     UnloadImage(sheet);
 }
 
 Image ComposeIslandImage(const char *tileSheetPath, const char *const trimSheetPaths[TRIM_PASSES]) {
-    // The game composes once per process; tests and the benchmark compose
-    // again, so each run starts with no cell owned by a trim pass.
-    memset(trimDone, 0, sizeof(trimDone));
     // A fully transparent R8G8B8A8 picture, as GenImageColor with BLANK gives,
     // but from zeroed memory instead of a fill of 64 MiB.
     islandImage = Image{calloc((size_t)ISLAND_PIXELS * ISLAND_PIXELS, sizeof(Color)), ISLAND_PIXELS, ISLAND_PIXELS, 1,
                         PIXELFORMAT_UNCOMPRESSED_R8G8B8A8};
     if (islandImage.data == nullptr) islandImage = GenImageColor(ISLAND_PIXELS, ISLAND_PIXELS, BLANK);
-    BasePass(tileSheetPath);
-    for (int p = 0; p < TRIM_PASSES; p++) TrimPass(trimPassCodes[p], trimSheetPaths[p]);
-    free(trimBlocks);
-    trimBlocks = nullptr;
-    trimBlockCount = trimBlockCapacity = 0;
+    {
+        Composer *composer = new Composer(tileSheetPath, trimSheetPaths);
+        if (islandImage.data != nullptr) composer->Compose(Rows{(Color *)islandImage.data, 0, MAP_SIZE});
+        delete composer;
+    }
     Image done = islandImage;
     islandImage = Image{};
     return done;
 }
 
-void BuildIslandTexture(void) {
-    Image picture = ComposeIslandImage(TILE_SHEET_PATH, trimPassSheets);
-    texIsland = LoadTextureFromImage(picture);
-    UnloadImage(picture);
+Texture2D LoadIslandTexture(const char *tileSheetPath, const char *const trimSheetPaths[TRIM_PASSES]) {
+    // The texture starts transparent, from zeroed memory that is never
+    // written (so it takes no room of its own), and receives the picture
+    // run by run: the whole 64 MiB picture never exists beside the
+    // renderer's copy.
+    Image blank = Image{calloc((size_t)ISLAND_PIXELS * ISLAND_PIXELS, sizeof(Color)), ISLAND_PIXELS, ISLAND_PIXELS, 1,
+                        PIXELFORMAT_UNCOMPRESSED_R8G8B8A8};
+    if (blank.data == nullptr) blank = GenImageColor(ISLAND_PIXELS, ISLAND_PIXELS, BLANK);
+    Texture2D tex = LoadTextureFromImage(blank);
+    UnloadImage(blank);
+    const size_t runPixels = (size_t)RUN_CELL_ROWS * TILE_PIXELS * ISLAND_PIXELS;
+    Color *run = (Color *)malloc(runPixels * sizeof(Color));
+    Composer *composer = new Composer(tileSheetPath, trimSheetPaths);
+    for (int cy = 0; cy < MAP_SIZE && tex.id != 0 && run != nullptr; cy += RUN_CELL_ROWS) {
+        const int cy1 = cy + RUN_CELL_ROWS < MAP_SIZE ? cy + RUN_CELL_ROWS : MAP_SIZE;
+        memset(run, 0, runPixels * sizeof(Color));
+        composer->Compose(Rows{run, cy, cy1});
+        const Rectangle rec = {0, (float)(cy * TILE_PIXELS), (float)ISLAND_PIXELS, (float)((cy1 - cy) * TILE_PIXELS)};
+        UpdateTextureRec(tex, rec, run);
+    }
+    delete composer;
+    free(run);
+    return tex;
 }
+
+void BuildIslandTexture(void) { texIsland = LoadIslandTexture(TILE_SHEET_PATH, trimPassSheets); }
