@@ -569,6 +569,61 @@ Texture2D LoadTextureFromImage(Image image) {
     return tex;
 }
 
+RenderTexture2D LoadRenderTexture(int width, int height) {
+    RenderTexture2D target = {};
+    if (width <= 0 || height <= 0) return target;
+    TextureSlot slot;
+    slot.live = true;
+    slot.width = width;
+    slot.height = height;
+    const size_t bytes = (size_t)width * height * 4;
+    if (win.renderer && !canvas::Active()) {
+        // Every cell starts empty, so drawing skips them all until updates
+        // bring texels.
+        slot.cellsW = (width + TEXTURE_CELL - 1) / TEXTURE_CELL;
+        slot.cellsH = (height + TEXTURE_CELL - 1) / TEXTURE_CELL;
+        slot.cellUsed.assign((size_t)slot.cellsW * slot.cellsH, 0);
+        SDL_Texture *t = SDL_CreateTexture(win.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+        if (!t) {
+            Warn("TEXTURE: cannot make a %dx%d render texture: %s", width, height, SDL_GetError());
+            return target;
+        }
+        // Cleared to transparent by the renderer itself, with no upload.
+        SDL_Texture *before = SDL_GetRenderTarget(win.renderer);
+        Uint8 r, g, b, a;
+        SDL_GetRenderDrawColor(win.renderer, &r, &g, &b, &a);
+        SDL_SetRenderTarget(win.renderer, t);
+        SDL_SetRenderDrawColor(win.renderer, 0, 0, 0, 0);
+        SDL_RenderClear(win.renderer);
+        SDL_SetRenderTarget(win.renderer, before);
+        SDL_SetRenderDrawColor(win.renderer, r, g, b, a);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+        slot.sdl = t;
+        if (KeepCpuCopy(width, height)) slot.pixels.assign(bytes, 0);
+    } else {
+        slot.pixels.assign(bytes, 0);
+    }
+    Texture2D tex = {0, width, height, 1, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8};
+    if (!freeIds.empty()) {
+        tex.id = freeIds.back();
+        freeIds.pop_back();
+        textures[tex.id - 1] = std::move(slot);
+    } else {
+        textures.push_back(std::move(slot));
+        tex.id = (unsigned int)textures.size();
+    }
+    // The layer draws into no texture, so the target has no framebuffer or
+    // depth buffer of its own: its id is the texture's, and unloading the
+    // texture frees all of it.
+    target.id = tex.id;
+    target.texture = tex;
+    target.depth = Texture2D{0, width, height, 1, 0};
+    return target;
+}
+
+void UnloadRenderTexture(RenderTexture2D target) { UnloadTexture(target.texture); }
+
 void UpdateTexture(Texture2D texture, const void *pixels) {
     UpdateTextureRec(texture, Rectangle{0, 0, (float)texture.width, (float)texture.height}, pixels);
 }

@@ -101,6 +101,15 @@ typedef struct Texture {
 
 typedef Texture Texture2D;
 
+// A texture to draw into. It starts fully transparent; in this layer it is
+// filled with UpdateTexture / UpdateTextureRec (there is no BeginTextureMode).
+typedef struct RenderTexture {
+    unsigned int id;
+    Texture texture;
+    Texture depth;
+} RenderTexture;
+typedef RenderTexture RenderTexture2D;
+
 typedef struct CharInfo {
     int value;     // character code
     int offsetX;
@@ -330,6 +339,8 @@ Color GetImageColor(Image image, int x, int y);
 Texture2D LoadTexture(const char *fileName);
 Texture2D LoadTextureFromImage(Image image);
 void UnloadTexture(Texture2D texture);
+RenderTexture2D LoadRenderTexture(int width, int height);
+void UnloadRenderTexture(RenderTexture2D target);
 void UpdateTexture(Texture2D texture, const void *pixels);
 void UpdateTextureRec(Texture2D texture, Rectangle rec, const void *pixels);
 

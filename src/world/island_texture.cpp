@@ -117,19 +117,22 @@ Image CutPiece(const Image &sheet, int sx, int sy, int w, int h) {
     return padded;
 }
 
-// A run of whole cell rows of the picture: rows [cy0, cy1) of cells, held
-// in pixels whose first row is the top pixel row of cell row cy0, a full
-// picture width (ISLAND_PIXELS) apart.
+// A rectangle of whole cells of the picture, columns [cx0, cx1) of rows
+// [cy0, cy1), held in pixels whose first pixel is the top left one of cell
+// (cx0, cy0), pixel rows stride pixels apart.
 struct Rows {
     Color *pixels;
-    int cy0, cy1;
+    int cx0, cx1, cy0, cy1;
+    size_t stride;
 };
+
+Color *BlockRow(const Rows &rows, int cx, int cy, int r) {
+    return rows.pixels + ((size_t)(cy - rows.cy0) * TILE_PIXELS + r) * rows.stride + (size_t)(cx - rows.cx0) * TILE_PIXELS;
+}
 
 // Copies a finished block into cell (cx, cy) of the rows.
 void PutBlock(const Block &b, const Rows &rows, int cx, int cy) {
-    Color *dst = rows.pixels + (size_t)(cy - rows.cy0) * TILE_PIXELS * ISLAND_PIXELS + cx * TILE_PIXELS;
-    for (int r = 0; r < TILE_PIXELS; r++, dst += ISLAND_PIXELS)
-        memcpy(dst, b.px + r * TILE_PIXELS, sizeof(Color) * TILE_PIXELS);
+    for (int r = 0; r < TILE_PIXELS; r++) memcpy(BlockRow(rows, cx, cy, r), b.px + r * TILE_PIXELS, sizeof(Color) * TILE_PIXELS);
 }
 
 void MakeBaseBlocks(const char *tileSheetPath) {
@@ -143,16 +146,17 @@ void MakeBaseBlocks(const char *tileSheetPath) {
     UnloadImage(tiles);
 }
 
-// The base pass over the rows, which start transparent, so water needs no
-// writes. Pixel row by pixel row, so the writes run through memory in order.
+// The base pass over the rows: every pixel of them is written (water and
+// unknown codes transparent), so they need no clearing first. Pixel row by
+// pixel row, so the writes run through memory in order.
 void BaseRows(const Rows &rows) {
     for (int cy = rows.cy0; cy < rows.cy1; cy++) {
         const int *terrain = terrainMap + cy * MAP_SIZE;
         for (int r = 0; r < TILE_PIXELS; r++) {
-            Color *dst = rows.pixels + ((size_t)(cy - rows.cy0) * TILE_PIXELS + r) * ISLAND_PIXELS;
-            for (int cx = 0; cx < MAP_SIZE; cx++, dst += TILE_PIXELS) {
+            Color *dst = BlockRow(rows, rows.cx0, cy, r);
+            for (int cx = rows.cx0; cx < rows.cx1; cx++, dst += TILE_PIXELS) {
                 int code = terrain[cx];
-                if (code <= TERRAIN_WATER || code >= TILE_CODES) continue;
+                if (code < 0 || code >= TILE_CODES) code = TERRAIN_WATER;
                 memcpy(dst, baseBlocks[code].px + r * TILE_PIXELS, sizeof(Color) * TILE_PIXELS);
             }
         }
@@ -197,7 +201,7 @@ namespace {
 // One trim pass of code over the rows, with the pass's blocks so far.
 void TrimRows(int code, const Image &sheet, PassBlocks &pb, const Rows &rows) {
     for (int y = rows.cy0; y < rows.cy1; y++) {
-        for (int x = 0; x < MAP_SIZE; x++) {
+        for (int x = rows.cx0; x < rows.cx1; x++) {
             int cell = x + y * MAP_SIZE;
             if (trimDone[cell]) continue;
             int index = (TerrainIs(x, y - 1, code) ? 8 : 0) | (TerrainIs(x - 1, y, code) ? 4 : 0) |
@@ -256,7 +260,7 @@ struct Composer {
     Composer(const Composer &) = delete;
     Composer &operator=(const Composer &) = delete;
 
-    // Composes cell rows [cy0, cy1) into pixels that are transparent.
+    // Composes cell rows [cy0, cy1) of the picture into rows.pixels.
     void Compose(const Rows &rows) {
         BaseRows(rows);
         for (int p = 0; p < TRIM_PASSES; p++) TrimRows(trimPassCodes[p], sheets[p], passes[p], rows);
@@ -264,8 +268,20 @@ struct Composer {
 };
 
 // Cell rows per run when the picture goes to the texture run by run: 16 rows
-// are 256 pixel rows, 4 MiB.
+// are 256 pixel rows, at most 4 MiB.
 constexpr int RUN_CELL_ROWS = 16;
+
+// Whether the block of a cell can hold anything but transparent pixels: a
+// land tile, or a trim piece, which only a neighbour of some land code
+// brings. Water with water around stays transparent.
+bool CellMayShow(int x, int y) {
+    const int code = terrainMap[x + y * MAP_SIZE];
+    if (code > TERRAIN_WATER && code < TILE_CODES) return true;
+    return (y > 0 && terrainMap[x + (y - 1) * MAP_SIZE] != TERRAIN_WATER) ||
+           (x > 0 && terrainMap[x - 1 + y * MAP_SIZE] != TERRAIN_WATER) ||
+           (x + 1 < MAP_SIZE && terrainMap[x + 1 + y * MAP_SIZE] != TERRAIN_WATER) ||
+           (y + 1 < MAP_SIZE && terrainMap[x + (y + 1) * MAP_SIZE] != TERRAIN_WATER);
+}
 
 }  // namespace
 
@@ -274,7 +290,7 @@ void TrimPass(int code, const char *sheetPath) {
     Image sheet = LoadSheet(sheetPath);
     PassBlocks *pb = new PassBlocks;
     ResetPassBlocks(*pb);
-    TrimRows(code, sheet, *pb, Rows{(Color *)islandImage.data, 0, MAP_SIZE});
+    TrimRows(code, sheet, *pb, Rows{(Color *)islandImage.data, 0, MAP_SIZE, 0, MAP_SIZE, ISLAND_PIXELS});
     ResetPassBlocks(*pb);
     delete pb;
     UnloadImage(sheet);
@@ -288,7 +304,8 @@ Image ComposeIslandImage(const char *tileSheetPath, const char *const trimSheetP
     if (islandImage.data == nullptr) islandImage = GenImageColor(ISLAND_PIXELS, ISLAND_PIXELS, BLANK);
     {
         Composer *composer = new Composer(tileSheetPath, trimSheetPaths);
-        if (islandImage.data != nullptr) composer->Compose(Rows{(Color *)islandImage.data, 0, MAP_SIZE});
+        if (islandImage.data != nullptr)
+            composer->Compose(Rows{(Color *)islandImage.data, 0, MAP_SIZE, 0, MAP_SIZE, ISLAND_PIXELS});
         delete composer;
     }
     Image done = islandImage;
@@ -297,23 +314,30 @@ Image ComposeIslandImage(const char *tileSheetPath, const char *const trimSheetP
 }
 
 Texture2D LoadIslandTexture(const char *tileSheetPath, const char *const trimSheetPaths[TRIM_PASSES]) {
-    // The texture starts transparent, from zeroed memory that is never
-    // written (so it takes no room of its own), and receives the picture
-    // run by run: the whole 64 MiB picture never exists beside the
-    // renderer's copy.
-    Image blank = Image{calloc((size_t)ISLAND_PIXELS * ISLAND_PIXELS, sizeof(Color)), ISLAND_PIXELS, ISLAND_PIXELS, 1,
-                        PIXELFORMAT_UNCOMPRESSED_R8G8B8A8};
-    if (blank.data == nullptr) blank = GenImageColor(ISLAND_PIXELS, ISLAND_PIXELS, BLANK);
-    Texture2D tex = LoadTextureFromImage(blank);
-    UnloadImage(blank);
-    const size_t runPixels = (size_t)RUN_CELL_ROWS * TILE_PIXELS * ISLAND_PIXELS;
-    Color *run = (Color *)malloc(runPixels * sizeof(Color));
+    // The texture starts transparent and receives the picture run by run:
+    // the whole 64 MiB picture never exists beside the renderer's copy. Of
+    // each run only the columns between its first and last cell that may
+    // show are composed and uploaded; the sea around stays as it started.
+    // The platform layer's render texture is a texture and nothing else,
+    // so the caller keeps and unloads just the texture.
+    Texture2D tex = LoadRenderTexture(ISLAND_PIXELS, ISLAND_PIXELS).texture;
+    if (tex.id == 0) return tex;
+    Color *run = (Color *)malloc((size_t)RUN_CELL_ROWS * TILE_PIXELS * ISLAND_PIXELS * sizeof(Color));
     Composer *composer = new Composer(tileSheetPath, trimSheetPaths);
-    for (int cy = 0; cy < MAP_SIZE && tex.id != 0 && run != nullptr; cy += RUN_CELL_ROWS) {
+    for (int cy = 0; cy < MAP_SIZE && run != nullptr; cy += RUN_CELL_ROWS) {
         const int cy1 = cy + RUN_CELL_ROWS < MAP_SIZE ? cy + RUN_CELL_ROWS : MAP_SIZE;
-        memset(run, 0, runPixels * sizeof(Color));
-        composer->Compose(Rows{run, cy, cy1});
-        const Rectangle rec = {0, (float)(cy * TILE_PIXELS), (float)ISLAND_PIXELS, (float)((cy1 - cy) * TILE_PIXELS)};
+        int cx0 = MAP_SIZE, cx1 = 0;
+        for (int y = cy; y < cy1; y++)
+            for (int x = 0; x < MAP_SIZE; x++)
+                if (CellMayShow(x, y)) {
+                    if (x < cx0) cx0 = x;
+                    if (x + 1 > cx1) cx1 = x + 1;
+                }
+        if (cx0 >= cx1) continue;
+        const Rows rows = {run, cx0, cx1, cy, cy1, (size_t)(cx1 - cx0) * TILE_PIXELS};
+        composer->Compose(rows);
+        const Rectangle rec = {(float)(cx0 * TILE_PIXELS), (float)(cy * TILE_PIXELS), (float)((cx1 - cx0) * TILE_PIXELS),
+                               (float)((cy1 - cy) * TILE_PIXELS)};
         UpdateTextureRec(tex, rec, run);
     }
     delete composer;
