@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
+#include <algorithm>
 #include <random>
 
+#include "game/assets.h"
+#include "platform/internal.h"
 #include "world/island.h"
 #include "world_support.h"
 
@@ -101,6 +104,14 @@ Image Compose(const std::string &tiles, const std::string (&trims)[TRIM_PASSES])
     const char *paths[TRIM_PASSES];
     for (int p = 0; p < TRIM_PASSES; p++) paths[p] = trims[p].c_str();
     return ComposeIslandImage(tiles.c_str(), paths);
+}
+
+// The texels of a texture kept in CPU memory (without a window every
+// texture is), as an image that does not own them.
+Image TexelsOf(Texture2D tex) {
+    int w = 0, h = 0;
+    const uint8_t *texels = plat::TexelsFor(tex.id, &w, &h);
+    return Image{(void *)texels, w, h, 1, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8};
 }
 
 // --- Reading blocks back ---------------------------------------------------------
@@ -430,6 +441,73 @@ TEST(IslandTexture, FastCompositionMatchesThePlainOneOnTheGameArt) {
     ExpectSamePicture(fast, reference);
     UnloadImage(fast);
     UnloadImage(reference);
+}
+
+// Terrains for the texture built run by run: land up to the grid's edges,
+// land only inside a few runs (whole runs of sea and sea beside the land
+// are never uploaded), shapes across the boundary of two runs of 16 cell
+// rows, a lone cell at each corner.
+void FillTerrainCase(int which) {
+    FillTerrain(TERRAIN_WATER);
+    auto square = [](int x0, int y0, int x1, int y1, int code) {
+        for (int y = y0; y < y1; y++)
+            for (int x = x0; x < x1; x++) terrainMap[Cell(x, y)] = code;
+    };
+    switch (which) {
+        case 0: FillMixedTerrain(); break;
+        case 1:
+            square(100, 13, 106, 19, 6);   // across the boundary of rows 15 and 16
+            square(40, 31, 41, 33, 2);     // one column, rows 31 and 32
+            square(200, 47, 230, 48, 8);   // the last row of a run, beside sea
+            square(0, 128, 3, 131, 20);    // at the left edge
+            square(60, 100, 64, 104, 1);   // untrimmed ground on its own
+            break;
+        case 2:
+            square(0, 0, 1, 1, 6);
+            square(255, 0, 256, 1, 5);
+            square(0, 255, 1, 256, 2);
+            square(255, 255, 256, 256, 20);
+            break;
+    }
+}
+
+TEST(IslandTexture, TextureBuiltRunByRunHoldsTheComposedPicture) {
+    const Sheets &s = FixtureSheets();
+    const char *trims[TRIM_PASSES];
+    for (int p = 0; p < TRIM_PASSES; p++) trims[p] = s.mixed[p].c_str();
+    for (int which = 0; which < 3; which++) {
+        SCOPED_TRACE("terrain case " + std::to_string(which));
+        FillTerrainCase(which);
+        Image composed = ComposeIslandImage(s.tilesVaried.c_str(), trims);
+        std::vector<uint8_t> composedDone(trimDone, trimDone + MAP_CELLS);
+        memset(trimDone, 7, sizeof(trimDone));  // the build must start afresh too
+        Texture2D tex = LoadIslandTexture(s.tilesVaried.c_str(), trims);
+        ASSERT_NE(tex.id, 0u);
+        EXPECT_EQ(tex.width, ISLAND_PIXELS);
+        EXPECT_EQ(tex.height, ISLAND_PIXELS);
+        Image texels = TexelsOf(tex);
+        ASSERT_NE(texels.data, nullptr);
+        ExpectSamePicture(texels, composed);
+        EXPECT_TRUE(std::equal(composedDone.begin(), composedDone.end(), trimDone));
+        UnloadTexture(tex);
+        UnloadImage(composed);
+    }
+}
+
+TEST(IslandTexture, TextureBuiltRunByRunHoldsTheComposedPictureOfTheGameArt) {
+    if (access(ISLAND_IMAGE_PATH, R_OK) != 0 || access(TILE_SHEET_PATH, R_OK) != 0)
+        GTEST_SKIP() << "the game's art is not in this tree yet";
+    TestSetRandomSource(SeededRandom(5));
+    LoadIslandMap();
+    TestSetRandomSource(nullptr);
+    Image composed = ComposeIslandImage(TILE_SHEET_PATH, trimPassSheets);
+    BuildIslandTexture();
+    Image texels = TexelsOf(texIsland);
+    ASSERT_NE(texels.data, nullptr);
+    ExpectSamePicture(texels, composed);
+    UnloadTexture(texIsland);
+    texIsland = Texture2D{};
+    UnloadImage(composed);
 }
 
 TEST(IslandTexture, MissingSheetsDrawNothingAndDoNotCrash) {
