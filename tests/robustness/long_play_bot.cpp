@@ -252,7 +252,6 @@ void LongPlayBot::Play() {
              "status %d, crafting %d, talk %d)",
              gameIndex_, taskIndex_, TaskName(t.kind), TASK_FRAME_BUDGET, taskStage_, Player().x, Player().y,
              Player().busyTimer, statusScreenOpen, craftingOpen, talkCellX);
-    stageFrames_++;
     if (RunTask(t)) {
         taskIndex_++;
         StartTask();
@@ -263,7 +262,6 @@ void LongPlayBot::Play() {
 void LongPlayBot::StartTask() {
     taskStartFrame_ = frame_;
     taskStage_ = 0;
-    stageFrames_ = 1;
     press_ = Press{};
     pathTarget_ = -1;
     teleportPending_ = false;

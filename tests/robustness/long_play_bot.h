@@ -99,9 +99,11 @@ private:
     void StartTask();
     const char *TaskName(TaskKind kind) const;
 
-    // Walking: holds the arrow key towards the next cell of a path to a cell
-    // beside the object cell `target` and, once there, towards the target
-    // itself. Returns false while still on the way.
+    // Walking: holds the arrow key towards the next cell of a shortest path
+    // to a cell beside the object cell `target` and, once there, towards the
+    // target itself, which bumps it. A target more than twice farDistance
+    // steps away is first brought within farDistance steps by putting the
+    // resting player down nearer (0: always walk).
     void WalkTowards(int target, int farDistance);
     void StepAway();
     bool PressKeys();  // the press under way; true while one is running
@@ -126,7 +128,6 @@ private:
     size_t taskIndex_ = 0;
     long taskStartFrame_ = 0;
     int taskStage_ = 0;
-    long stageFrames_ = 0;
     Press press_;
     int lastQuakes_ = 0;
     bool lastModal_ = false;
