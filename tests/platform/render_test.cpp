@@ -314,6 +314,96 @@ TEST_P(Render, Texture4096LoadsAndDrawsAtScaleFour) {
     UnloadTexture(big);
 }
 
+// Texels of a texture written by updates, against a model of what each
+// texel should hold, on a render texture (starts clear) and on a texture
+// loaded opaque, small (kept in CPU memory too) and past a million texels
+// (on OpenGL only in the renderer). The updates bring texels into empty
+// cells, clear cells again, cover cells in part, make the whole texture
+// opaque and then cut a hole in it, so a stale empty-cell map or opaque
+// flag shows as wrong pixels.
+TEST_P(Render, TextureUpdatesReplaceRectanglesOfTexels) {
+    struct Start {
+        const char *what;
+        int w, h;
+        bool render;
+    };
+    const Start starts[] = {{"small render texture", 40, 24, true},
+                            {"small opaque texture", 40, 24, false},
+                            {"big render texture", 1100, 1000, true},
+                            {"big opaque texture", 1100, 1000, false}};
+    auto opaque = [](int x, int y) { return Color{(unsigned char)(x * 6), (unsigned char)(y * 10), 77, 255}; };
+    auto translucent = [](int x, int y) { return Color{200, (unsigned char)(x * 9), (unsigned char)(y * 9), 128}; };
+    auto clear = [](int, int) { return BLANK; };
+    struct Step {
+        const char *what;
+        int x, y, w, h;
+        Color (*texel)(int, int);
+    };
+    const Step steps[] = {
+        {"opaque on whole cells", 8, 8, 16, 8, +opaque},
+        {"translucent across cells", 3, 13, 7, 6, +translucent},
+        {"part of the first cleared", 8, 8, 8, 8, +clear},
+        {"one texel in a cell of its own", 37, 22, 1, 1, +opaque},
+        {"everything opaque", 0, 0, -1, -1, +opaque},
+        {"a hole cut in part of a cell", 21, 5, 3, 5, +clear},
+    };
+    constexpr int VW = 40, VH = 24;  // the part of the texture drawn, at scale 4
+    for (const Start &st : starts) {
+        SCOPED_TRACE(st.what);
+        std::vector<Color> model((size_t)st.w * st.h, BLANK);
+        Texture2D target;
+        if (st.render) {
+            RenderTexture2D rt = LoadRenderTexture(st.w, st.h);
+            EXPECT_EQ(rt.id, rt.texture.id);
+            target = rt.texture;
+        } else {
+            Image img = GenImageColor(st.w, st.h, BLANK);
+            for (int y = 0; y < st.h; y++)
+                for (int x = 0; x < st.w; x++) ((Color *)img.data)[x + y * st.w] = model[x + y * st.w] = opaque(x, y);
+            target = LoadTextureFromImage(img);
+            UnloadImage(img);
+        }
+        ASSERT_NE(target.id, 0u);
+        ASSERT_EQ(target.width, st.w);
+        ASSERT_EQ(target.height, st.h);
+        auto check = [&](const char *after) {
+            Frame f = DrawFrame([&] {
+                DrawTexturePro(target, {0, 0, VW, VH}, {0, 0, VW * 4, VH * 4}, {0, 0}, 0, WHITE);
+            });
+            EXPECT_TRUE(RegionMatches(f, 0, 0, VW * 4, VH * 4,
+                                      [&](int x, int y) { return Over(model[x / 4 + (size_t)(y / 4) * st.w], BG); },
+                                      2))
+                << "after: " << after;
+        };
+        check("loading");
+        for (const Step &step : steps) {
+            const int w = step.w < 0 ? st.w : step.w, h = step.h < 0 ? st.h : step.h;
+            std::vector<Color> px((size_t)w * h);
+            for (int j = 0; j < h; j++)
+                for (int i = 0; i < w; i++)
+                    px[i + (size_t)j * w] = model[step.x + i + (size_t)(step.y + j) * st.w] = step.texel(step.x + i, step.y + j);
+            if (step.w < 0)
+                UpdateTexture(target, px.data());
+            else
+                UpdateTextureRec(target, Rectangle{(float)step.x, (float)step.y, (float)w, (float)h}, px.data());
+            check(step.what);
+        }
+        // A rectangle that does not lie inside the texture changes nothing
+        // and is reported.
+        const int warnings = TestWarningCount();
+        std::vector<Color> red(64, Color{255, 0, 0, 255});
+        UpdateTextureRec(target, Rectangle{(float)st.w - 4, 0, 8, 8}, red.data());
+        UpdateTextureRec(target, Rectangle{-1, 2, 4, 4}, red.data());
+        UpdateTextureRec(target, Rectangle{0, 0, 0, 4}, red.data());
+        EXPECT_EQ(TestWarningCount(), warnings + 3);
+        check("updates outside the texture");
+        if (st.render)
+            UnloadRenderTexture(RenderTexture2D{target.id, target, {}});
+        else
+            UnloadTexture(target);
+    }
+}
+
 PT_BOTH_RENDERERS(Render);
 
 TEST(Fade, SetsAlphaFromClampedFraction) {
