@@ -634,8 +634,10 @@ void UpdateTextureRec(Texture2D texture, Rectangle rec, const void *pixels) {
     // pixels are R8G8B8A8 rows of rec's width, like the texture's own. A
     // rectangle that does not lie inside the texture changes nothing, as
     // the GL call below raylib refuses it.
-    const long long x0 = (long long)rec.x, y0 = (long long)rec.y;
-    const long long w = (long long)rec.width, h = (long long)rec.height;
+    // Whole texels, as the GL call takes them; NaN and huge values are
+    // refused before they are converted.
+    auto texels = [](float v) { return v > -1e9f && v < 1e9f ? (long long)v : -1; };
+    const long long x0 = texels(rec.x), y0 = texels(rec.y), w = texels(rec.width), h = texels(rec.height);
     if (w <= 0 || h <= 0 || x0 < 0 || y0 < 0 || x0 + w > slot.width || y0 + h > slot.height) {
         Warn("TEXTURE: [ID %u] cannot update %lldx%lld texels at (%lld, %lld) of a %dx%d texture", texture.id, w, h,
              x0, y0, slot.width, slot.height);

@@ -11,6 +11,10 @@
 // variant columns choose on top. So each distinct (terrain, case, variants)
 // block is composited once with the same DrawTile calls and copied into
 // every cell that needs it, which gives the same picture pixel for pixel.
+//
+// For the game the picture goes straight into its texture, 16 cell rows at a
+// time (a cell's block depends on no other cell's pixels), so the 64 MiB
+// image never sits in memory beside the renderer's copy.
 #include <stdlib.h>
 #include <string.h>
 

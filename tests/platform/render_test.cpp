@@ -395,7 +395,9 @@ TEST_P(Render, TextureUpdatesReplaceRectanglesOfTexels) {
         UpdateTextureRec(target, Rectangle{(float)st.w - 4, 0, 8, 8}, red.data());
         UpdateTextureRec(target, Rectangle{-1, 2, 4, 4}, red.data());
         UpdateTextureRec(target, Rectangle{0, 0, 0, 4}, red.data());
-        EXPECT_EQ(TestWarningCount(), warnings + 3);
+        UpdateTextureRec(target, Rectangle{std::nanf(""), 0, 4, 4}, red.data());
+        UpdateTextureRec(target, Rectangle{0, 0, 4, 1e30f}, red.data());
+        EXPECT_EQ(TestWarningCount(), warnings + 5);
         check("updates outside the texture");
         if (st.render)
             UnloadRenderTexture(RenderTexture2D{target.id, target, {}});
