@@ -101,6 +101,7 @@ void LongPlayBot::BeginGame(int index, Ending ending) {
     gameIndex_ = index;
     ending_ = ending;
     style_ = -1;
+    decoyStyle_ = -1;
     report_ = GameReport{};
     report_.ending = ending;
     gameStartFrame_ = TestFrameCount();
@@ -137,13 +138,23 @@ void LongPlayBot::BeginGame(int index, Ending ending) {
         add(TaskKind::CheatKey);
     } else {
         if (Uniform(0, 9) < 4) add(TaskKind::CraftRefused, playerHouse_);
+        if (index % 4 == 2) {
+            // A first moai of a style of its own; the second replaces it.
+            add(TaskKind::AddResources);
+            tasks_.back().decoy = true;
+            add(TaskKind::Craft, playerHouse_);
+            tasks_.back().decoy = true;
+        }
         add(TaskKind::AddResources);
         add(TaskKind::Craft, playerHouse_);
         tasks_.back().cancelOnce = Uniform(0, 9) < 3;
         if (ending == Ending::CheatKey) add(TaskKind::CheatKey);
         else add(TaskKind::Deliver, loveHouse_);
     }
-    for (const Task &t : tasks_) report_.plannedHarvests += t.kind == TaskKind::Harvest;
+    for (const Task &t : tasks_) {
+        report_.plannedHarvests += t.kind == TaskKind::Harvest;
+        report_.plannedCrafts += t.kind == TaskKind::Craft;
+    }
     taskIndex_ = 0;
 }
 
@@ -287,7 +298,7 @@ bool LongPlayBot::RunTask(Task &t) {
         case TaskKind::TalkLove: return TalkTask(t, LINE_LOVE_GREETING);
         case TaskKind::Status: return StatusTask();
         case TaskKind::CraftRefused: return CraftTask(t, true);
-        case TaskKind::AddResources: return AddResourcesTask();
+        case TaskKind::AddResources: return AddResourcesTask(t);
         case TaskKind::Craft: return CraftTask(t, false);
         case TaskKind::CheatKey: return CheatKeyTask();
         case TaskKind::Deliver: return DeliverTask(t);
@@ -569,7 +580,16 @@ int LongPlayBot::PlanStyle() {
     return Uniform(0, STYLE_COUNT - 1);
 }
 
-bool LongPlayBot::AddResourcesTask() {
+int LongPlayBot::StyleFor(const Task &t) {
+    if (t.decoy) {
+        if (decoyStyle_ < 0) decoyStyle_ = Uniform(0, STYLE_COUNT - 1);
+        return decoyStyle_;
+    }
+    if (style_ < 0) style_ = PlanStyle();
+    return style_;
+}
+
+bool LongPlayBot::AddResourcesTask(const Task &t) {
     if (taskStage_ == 1) {
         if (PressKeys()) return false;
         if (inventory[0] != inventoryBefore_ + 10)
@@ -577,8 +597,7 @@ bool LongPlayBot::AddResourcesTask() {
                  inventory[0]);
         taskStage_ = 0;
     }
-    if (style_ < 0) style_ = PlanStyle();
-    if (StyleAffordable(style_)) return true;
+    if (StyleAffordable(StyleFor(t))) return true;
     inventoryBefore_ = inventory[0];
     StartPress(KEY_R, 2, 2);
     PressKeys();
@@ -599,9 +618,10 @@ bool LongPlayBot::CraftTask(Task &t, bool refuse) {
     }
     if (!craftingOpen) {
         if (refuse) return true;
-        if (moaiStyle != style_)
+        if (moaiStyle != StyleFor(t))
             Fail(EXIT_ACTIVITY, "game %d: the crafting screen closed with moai style %d, not %d", gameIndex_, moaiStyle,
-                 style_);
+                 StyleFor(t));
+        report_.crafts++;
         for (int r = 0; r < RESOURCE_COUNT; r++)
             if (inventory[r] != 0)
                 Fail(EXIT_ACTIVITY, "game %d: crafting left %d of resource %d", gameIndex_, inventory[r], r);
@@ -635,8 +655,9 @@ bool LongPlayBot::CraftTask(Task &t, bool refuse) {
             StartPress(KEY_X, 2, 2);
         }
     } else if (craftConfirming == 0) {
-        if (craftStyle < style_) StartPress(KEY_DOWN, 2, 2);
-        else if (craftStyle > style_) StartPress(KEY_UP, 2, 2);
+        const int style = StyleFor(t);
+        if (craftStyle < style) StartPress(KEY_DOWN, 2, 2);
+        else if (craftStyle > style) StartPress(KEY_UP, 2, 2);
         else {
             StartPress(KEY_Z, 2, 2);
             expectConfirm_ = true;

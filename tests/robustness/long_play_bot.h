@@ -44,6 +44,8 @@ struct GameReport {
     int quakes = 0;
     int statusOpens = 0;
     int craftVisits = 0;
+    int plannedCrafts = 0;
+    int crafts = 0;             // moai crafted, the last one counts
     int refusedCrafts = 0;      // Z on a style the inventory could not pay for
     int teleports = 0;
     int stepsWalked = 0;
@@ -76,6 +78,7 @@ private:
         int target = -1;           // object cell, where there is one
         bool statusAfterBump = false;
         bool cancelOnce = false;
+        bool decoy = false;        // crafting: a first moai that a second one replaces
     };
     // A key press in the modal screens: down for some frames, then up.
     struct Press {
@@ -92,7 +95,8 @@ private:
     bool TalkTask(Task &t, int expectedLine);
     bool StatusTask();
     bool CraftTask(Task &t, bool refuse);
-    bool AddResourcesTask();
+    bool AddResourcesTask(const Task &t);
+    int StyleFor(const Task &t);  // the style a crafting task works towards
     bool CheatKeyTask();
     bool DeliverTask(Task &t);
     void WatchCounts();
@@ -120,7 +124,8 @@ private:
 
     int gameIndex_ = 0;
     Ending ending_ = Ending::Win;
-    int style_ = -1;
+    int style_ = -1;       // the style of the moai to deliver, chosen once the love's is known
+    int decoyStyle_ = -1;  // the style of a first moai that a second one replaces
     long gameStartFrame_ = 0;
     long frame_ = 0;
     long menuFrames_ = 0;

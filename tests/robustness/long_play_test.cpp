@@ -2,8 +2,9 @@
 // the committed assets, then at least 20 whole games back to back (about
 // 100,000 frames) played by a bot through the real phase sequence. Every game
 // walks, harvests, talks to an ancestor and an islander, lives through a
-// quake, opens the status screen, and most craft a moai and deliver it; the
-// verdicts go both ways and some games end by G. The child checks each game
+// quake, opens the status screen, and most craft a moai and deliver it (some
+// craft twice, and the second moai is the one judged); the verdicts go both
+// ways and some games end by G. The child checks each game
 // (frame budget, what happened, the verdict) and that resident memory does
 // not grow from game to game, then closes the window through the game's own
 // exit path. AddressSanitizer (with its leak check at exit) and UBSan turn
@@ -98,6 +99,8 @@ void CheckGame(int game, const GameReport &r) {
     if (r.statusOpens < 1) Fail(EXIT_ACTIVITY, "game %d: the status screen never opened", game);
     if (r.stepsWalked < 50) Fail(EXIT_ACTIVITY, "game %d: only %d steps walked", game, r.stepsWalked);
     if (gameOver != 1) Fail(EXIT_ACTIVITY, "game %d: RunOneGame returned with gameOver %d", game, gameOver);
+    if (r.crafts != r.plannedCrafts)
+        Fail(EXIT_ACTIVITY, "game %d: %d moai crafted, %d planned", game, r.crafts, r.plannedCrafts);
 
     if (r.ending == Ending::CheatKey) {
         if (resourcesHarvested != 173 || quakesExperienced != 72)
@@ -135,9 +138,10 @@ void CheckGame(int game, const GameReport &r) {
 void PrintGame(int game, const GameReport &r, long rss, long heap) {
     fprintf(stderr,
             "long play: game %2d: %5ld frames, %2d harvests (%2d completed), talks %d ancestor %d islander %d love, "
-            "%d quakes, %d status, %d teleports, %4d steps, style %-10s for %-10s %s, RSS %ld KiB, heap %ld KiB\n",
+            "%d quakes, %d status, %d teleports, %4d steps, %d crafted, style %-10s for %-10s %s, RSS %ld KiB, "
+            "heap %ld KiB\n",
             game, r.frames, r.harvestsStarted, r.resourcesHarvested, r.ancestorTalks, r.islanderTalks, r.loveTalks,
-            r.quakes, r.statusOpens, r.teleports, r.stepsWalked, r.craftedStyle >= 0 ? styleNames[r.craftedStyle] : "-",
+            r.quakes, r.statusOpens, r.teleports, r.stepsWalked, r.crafts, r.craftedStyle >= 0 ? styleNames[r.craftedStyle] : "-",
             styleNames[r.loveStyle], EndingName(r.ending), rss, heap);
 }
 
@@ -166,7 +170,7 @@ void PlayManyGames() {
     rss.reserve(MAX_GAMES);
     heap.reserve(MAX_GAMES);
     long frames = 0;
-    int wins = 0, failures = 0, cheats = 0;
+    int wins = 0, failures = 0, cheats = 0, craftedTwice = 0;
     int game = 0;
     for (; game < MAX_GAMES && (game < MIN_GAMES || frames < MIN_FRAMES); game++) {
         bot.BeginGame(game, EndingOf(game));
@@ -180,11 +184,13 @@ void PlayManyGames() {
         wins += r.ending == Ending::Win;
         failures += r.ending == Ending::Fail;
         cheats += r.ending == Ending::CheatKey;
+        craftedTwice += r.crafts == 2;
     }
     if (frames < MIN_FRAMES)
         Fail(EXIT_SET_UP, "%d games made only %ld frames, fewer than %ld", game, frames, MIN_FRAMES);
-    if (wins == 0 || failures == 0 || cheats == 0)
-        Fail(EXIT_SET_UP, "%d wins, %d failures, %d ended by G: every ending should happen", wins, failures, cheats);
+    if (wins == 0 || failures == 0 || cheats == 0 || craftedTwice == 0)
+        Fail(EXIT_SET_UP, "%d wins, %d failures, %d ended by G, %d games crafted twice: each should happen", wins,
+             failures, cheats, craftedTwice);
 
     // Memory after each game, from the end of the warm-up on.
     if (rss[0] < 0) Fail(EXIT_SET_UP, "cannot read /proc/self/statm");
@@ -201,9 +207,9 @@ void PlayManyGames() {
     }
 
     fprintf(stderr,
-            "long play passed: %d games, %ld frames, %d won, %d failed, %d ended by G; RSS %ld KiB after game %d, "
-            "at most %ld KiB later\n",
-            game, frames, wins, failures, cheats, settled, WARM_UP_GAMES - 1, highest);
+            "long play passed: %d games, %ld frames, %d won, %d failed, %d ended by G, %d crafted twice; RSS %ld KiB "
+            "after game %d, at most %ld KiB later\n",
+            game, frames, wins, failures, cheats, craftedTwice, settled, WARM_UP_GAMES - 1, highest);
     fflush(stderr);
 
     // The game's own way out: a close request, answered by the next frame
@@ -218,7 +224,7 @@ TEST(LongPlay, TwentyGamesBackToBackExitCleanly) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(PlayManyGames(), ::testing::ExitedWithCode(0),
                 "long play passed: [0-9]+ games, [0-9]+ frames, [1-9][0-9]* won, [1-9][0-9]* failed, "
-                "[1-9][0-9]* ended by G");
+                "[1-9][0-9]* ended by G, [1-9][0-9]* crafted twice");
 }
 
 }  // namespace
