@@ -4,8 +4,8 @@
 // the real phase sequence and counts every allocation the game's thread makes
 // during the frames of play: walking, harvesting, a conversation, a quake,
 // the status screen, R, Q and zooming, in repeated cycles after one cycle of
-// warm-up. 10,000 frames on the offscreen OpenGL renderer; 1,000 on the
-// software renderer, whose frames are slower. The first allocations are
+// warm-up, 10,000 frames on each renderer (offscreen OpenGL and software).
+// The first allocations are
 // reported with a backtrace on standard error, so a failure says where the
 // memory was asked for.
 //
@@ -442,7 +442,7 @@ TEST_P(FrameAllocation, ScriptedPlayAllocatesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderers, FrameAllocation,
-                         ::testing::Values(AllocCase{"opengl", 10000}, AllocCase{"software", 1000}),
+                         ::testing::Values(AllocCase{"opengl", 10000}, AllocCase{"software", 10000}),
                          [](const ::testing::TestParamInfo<AllocCase> &param) {
                              return std::string(param.param.renderer);
                          });
