@@ -19,6 +19,18 @@ std::vector<TextureSlot> textures;  // id n lives at index n - 1
 // as the most textures ever live at once (a live texture's id never changes).
 std::vector<unsigned int> freeIds;
 
+// Puts a loaded texture into the table and returns its id.
+unsigned int AddTexture(TextureSlot &&slot) {
+    if (freeIds.empty()) {
+        textures.push_back(std::move(slot));
+        return (unsigned int)textures.size();
+    }
+    const unsigned int id = freeIds.back();
+    freeIds.pop_back();
+    textures[id - 1] = std::move(slot);
+    return id;
+}
+
 SDL_Texture *MakeSdlTexture(int w, int h, const uint8_t *rgba) {
     SDL_Texture *t = SDL_CreateTexture(win.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!t) return nullptr;
@@ -556,14 +568,7 @@ Texture2D LoadTextureFromImage(Image image) {
     } else {
         slot.pixels = std::move(rgba);
     }
-    if (!freeIds.empty()) {
-        tex.id = freeIds.back();
-        freeIds.pop_back();
-        textures[tex.id - 1] = std::move(slot);
-    } else {
-        textures.push_back(std::move(slot));
-        tex.id = (unsigned int)textures.size();
-    }
+    tex.id = AddTexture(std::move(slot));
     tex.width = image.width;
     tex.height = image.height;
     return tex;
@@ -605,14 +610,7 @@ RenderTexture2D LoadRenderTexture(int width, int height) {
         slot.pixels.assign(bytes, 0);
     }
     Texture2D tex = {0, width, height, 1, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8};
-    if (!freeIds.empty()) {
-        tex.id = freeIds.back();
-        freeIds.pop_back();
-        textures[tex.id - 1] = std::move(slot);
-    } else {
-        textures.push_back(std::move(slot));
-        tex.id = (unsigned int)textures.size();
-    }
+    tex.id = AddTexture(std::move(slot));
     // The layer draws into no texture, so the target has no framebuffer or
     // depth buffer of its own: its id is the texture's, and unloading the
     // texture frees all of it.
