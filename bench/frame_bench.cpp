@@ -11,6 +11,7 @@
 // DrawFrame calls EndDrawing, so it presents too; the frames are uncapped.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -171,7 +172,13 @@ template <typename F>
 void RunFrames(benchmark::State &state, F frame, bool draws) {
     if (!PrepareBusyState(state)) return;
     const bool drain = draws && std::strcmp(TestRendererName(), "opengl") == 0;
+    using Clock = std::chrono::steady_clock;
     long n = 0;
+    // Time spent waiting for the driver (the frame fence and the read-backs)
+    // against the rest of the frame on the game's thread; with llvmpipe that
+    // rest still holds the driver's own vertex and set-up work inside the GL
+    // calls (a profile tells the two apart).
+    long long waitNs = 0, ownNs = 0;
     for (auto _ : state) {
         ++n;
         if (n % kRestoreEvery == 0) {
@@ -179,13 +186,25 @@ void RunFrames(benchmark::State &state, F frame, bool draws) {
             RestoreBusyState();
             state.ResumeTiming();
         }
+        const long long waitBefore = TestDriverWaitNanoseconds();
+        const Clock::time_point t0 = Clock::now();
         frame();
+        const long long frameNs = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t0).count();
+        const long long fenceNs = TestDriverWaitNanoseconds() - waitBefore;
+        waitNs += fenceNs;
+        ownNs += frameNs - fenceNs;
         if (drain && n % kDrainEvery == 0) {
+            const Clock::time_point r0 = Clock::now();
             Image back = TestReadBackBuffer();
             UnloadImage(back);
+            waitNs += std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - r0).count();
         }
     }
     BusyCounters(state);
+    if (draws && n > 0) {
+        state.counters["not_waiting_us"] = (double)ownNs / 1e3 / (double)n;
+        state.counters["driver_wait_us"] = (double)waitNs / 1e3 / (double)n;
+    }
 }
 
 void BM_BusyFrameLogic(benchmark::State &state) { RunFrames(state, FrameLogic, false); }

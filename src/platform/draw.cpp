@@ -329,6 +329,7 @@ void PaceOffscreenGl() {
     constexpr unsigned int SYNC_GPU_COMMANDS_COMPLETE = 0x9117;
     constexpr unsigned int SYNC_FLUSH_COMMANDS_BIT = 0x1;
     constexpr unsigned long long ONE_SECOND_NS = 1000000000ull;
+    const Uint64 start = SDL_GetPerformanceCounter();
     if (win.glFenceSync && win.glClientWaitSync && win.glDeleteSync) {
         if (win.frameFence) {
             win.glClientWaitSync(win.frameFence, SYNC_FLUSH_COMMANDS_BIT, ONE_SECOND_NS);
@@ -338,6 +339,10 @@ void PaceOffscreenGl() {
     } else if (win.glFinish) {
         win.glFinish();
     }
+    // Counted for the benchmarks, which tell the game's own cost of a frame
+    // from the time spent waiting for the driver to draw it.
+    hooks.driverWaitNs +=
+        (long long)((SDL_GetPerformanceCounter() - start) * 1e9 / (double)SDL_GetPerformanceFrequency());
 }
 
 }  // namespace

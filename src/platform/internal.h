@@ -140,6 +140,7 @@ struct TestHooks {
     long randomCalls = 0;
     int warnings = 0;
     int closeWindowCalls = 0;
+    long long driverWaitNs = 0;  // EndDrawing waiting for the OpenGL driver
     int pixelFramesEvery = 1;  // software canvas writes pixels every n-th frame
     std::vector<uint8_t> lastFrame;  // RGBA, lastFrameW x lastFrameH
     int lastFrameW = 0;

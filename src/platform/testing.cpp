@@ -155,6 +155,8 @@ int TestWarningCount(void) { return hooks.warnings; }
 
 void TestSetPixelFramesEvery(int n) { hooks.pixelFramesEvery = n < 1 ? 1 : n; }
 
+long long TestDriverWaitNanoseconds(void) { return hooks.driverWaitNs; }
+
 int TestCloseWindowCount(void) { return hooks.closeWindowCalls; }
 
 int TestLiveTextureCount(void) { return plat::LiveTextureCount(); }

@@ -61,6 +61,11 @@ void TestSetUncapped(bool uncapped);
 // loops.
 void TestSetPixelFramesEvery(int n);
 
+// Time EndDrawing has spent waiting for the offscreen OpenGL driver to
+// finish the frame before, in nanoseconds since the process started (0 on
+// the software renderer).
+long long TestDriverWaitNanoseconds(void);
+
 // --- Frame read-back ----------------------------------------------------------
 // While capture is on, every EndDrawing copies the finished frame before it is
 // presented. TestLastFrame returns a copy of it as an R8G8B8A8 image (the
