@@ -298,6 +298,8 @@ void CopyTurned(const uint8_t *texels, int texW, int texH, double sx, double sy,
     const uint32_t tr = tint.r, tg = tint.g, tb = tint.b, ta = tint.a;
     const double ku = (double)uw / dw, kv = (double)vh / dh;
     const uint32_t *tx = (const uint32_t *)texels;
+    // A source window inside the texture needs no wrapping per pixel.
+    const bool inside = u0 >= 0 && v0 >= 0 && u0 + uw <= texW && v0 + vh <= texH;
     for (int y = y0; y < y1; y++) {
         // Each pixel centre turned back into the unturned rectangle:
         // local = R(-degrees) (centre - pivot) + origin, linear along the row.
@@ -332,7 +334,7 @@ void CopyTurned(const uint8_t *texels, int texW, int texH, double sx, double sy,
             if (flipX) iu = uw - 1 - iu;
             if (flipY) iv = vh - 1 - iv;
             long long u = (long long)u0 + iu, v = (long long)v0 + iv;
-            u = ((u % texW) + texW) % texW, v = ((v % texH) + texH) % texH;
+            if (!inside) u = ((u % texW) + texW) % texW, v = ((v % texH) + texH) % texH;
             const uint32_t p = tx[(size_t)v * texW + (size_t)u];
             uint32_t r = p & 0xFF, g = (p >> 8) & 0xFF, b = (p >> 16) & 0xFF, al = p >> 24;
             if (!white) r = r * tr / 255, g = g * tg / 255, b = b * tb / 255, al = al * ta / 255;
