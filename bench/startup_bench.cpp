@@ -62,8 +62,8 @@ void ChildStartUpSteps(int fd, const char *renderer) {
         line += buf;
         t = now;
     };
-    char why[512];
-    CheckIslandImage(ISLAND_IMAGE_PATH, why, sizeof why);
+    std::string why;
+    CheckIslandImage(ISLAND_IMAGE_PATH, why);
     lap("CheckIslandImage");
     SetConfigFlags(FLAG_WINDOW_UNDECORATED);
     InitWindow(WINDOW_WIDTH, WINDOW_HEIGHT, "VX-417 - Pebbleheart");

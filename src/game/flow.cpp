@@ -53,9 +53,9 @@ void TickWhileDown(int key) {
 void StartUp(void) {
     // The island image is the one input that can make the game unplayable
     // (the scatter would draw for ever); refuse it before any window opens.
-    char why[512];
-    if (!CheckIslandImage(ISLAND_IMAGE_PATH, why, sizeof(why))) {
-        fprintf(stderr, "%s\n", why);
+    std::string why;
+    if (!CheckIslandImage(ISLAND_IMAGE_PATH, why)) {
+        fprintf(stderr, "%s\n", why.c_str());
         exit(1);
     }
 

@@ -120,10 +120,14 @@ void VLog(int level, const char *fmt, va_list args) {
     case LOG_FATAL: tag = "FATAL"; break;
     default: break;
     }
-    char line[1024];
-    vsnprintf(line, sizeof line, fmt, args);
-    printf("%s: %s\n", tag, line);
+    // Printed straight from the format, so a long file name in a message is
+    // never cut short; the lock keeps the line whole.
+    flockfile(stdout);
+    printf("%s: ", tag);
+    vprintf(fmt, args);
+    putchar('\n');
     fflush(stdout);
+    funlockfile(stdout);
 }
 
 [[noreturn]] void FailWindow(const char *what) {

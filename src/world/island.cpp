@@ -101,19 +101,19 @@ void LoadIslandMap(void) {
 // those cells cover its own quantity plus the quantities of every earlier type
 // whose terrains overlap its own. Every earlier overlapping set in the table
 // contains the later one, so this is exactly the worst case.
-bool CheckIslandPixels(Image image, const char *name, char *why, int whySize) {
+bool CheckIslandPixels(Image image, const char *name, std::string &why) {
     if (image.data == nullptr || image.width <= 0 || image.height <= 0) {
-        snprintf(why, whySize, "%s: cannot be read as a PNG image (missing or damaged)", name);
+        why = std::string(name) + ": cannot be read as a PNG image (missing or damaged)";
         return false;
     }
     if (image.width != MAP_SIZE || image.height != MAP_SIZE) {
-        snprintf(why, whySize, "%s: is %d x %d pixels, the island image must be %d x %d", name,
-                 image.width, image.height, MAP_SIZE, MAP_SIZE);
+        why = std::string(name) + ": is " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+              " pixels, the island image must be " + std::to_string(MAP_SIZE) + " x " + std::to_string(MAP_SIZE);
         return false;
     }
     Color *pixels = LoadImageColors(image);
     if (pixels == nullptr) {
-        snprintf(why, whySize, "%s: cannot be read as a PNG image (missing or damaged)", name);
+        why = std::string(name) + ": cannot be read as a PNG image (missing or damaged)";
         return false;
     }
 
@@ -146,19 +146,18 @@ bool CheckIslandPixels(Image image, const char *name, char *why, int whySize) {
             if (Overlaps(resourceScatter[s], r)) needed += resourceScatter[s].quantity;
         int have = CellsOf(r);
         if (have < needed) {
-            snprintf(why, whySize,
-                     "%s: only %d cells (outside row 0 and column 0) of the terrains for %s, "
-                     "the resource scatter needs %d",
-                     name, have, r.name, needed);
+            why = std::string(name) + ": only " + std::to_string(have) +
+                  " cells (outside row 0 and column 0) of the terrains for " + r.name +
+                  ", the resource scatter needs " + std::to_string(needed);
             return false;
         }
     }
     return true;
 }
 
-bool CheckIslandImage(const char *path, char *why, int whySize) {
+bool CheckIslandImage(const char *path, std::string &why) {
     Image image = LoadImage(path);
-    bool ok = CheckIslandPixels(image, path, why, whySize);
+    bool ok = CheckIslandPixels(image, path, why);
     UnloadImage(image);
     return ok;
 }

@@ -6,6 +6,8 @@
 
 #include <stdint.h>
 
+#include <string>
+
 #include "platform/raylib.h"
 
 constexpr int MAP_SIZE = 256;                 // cells per side
@@ -63,12 +65,12 @@ void LoadIslandMap(void);
 // cover become water).
 void LoadIslandMapFromImage(Image image);
 // Checks that the island image exists, is 256 x 256 and leaves room for the
-// scatter. On failure writes one line naming the file and the fault into
-// why (at most whySize bytes) and returns false.
-bool CheckIslandImage(const char *path, char *why, int whySize);
+// scatter. On failure sets why to one line naming the file and the fault and
+// returns false.
+bool CheckIslandImage(const char *path, std::string &why);
 // The same check of an image in memory; name stands for the file in the
 // message.
-bool CheckIslandPixels(Image image, const char *name, char *why, int whySize);
+bool CheckIslandPixels(Image image, const char *name, std::string &why);
 void PlaceResource(int type, int quantity);
 void PlaceAllResources(void);
 bool TerrainIs(int x, int y, int code);

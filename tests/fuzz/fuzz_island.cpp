@@ -155,8 +155,8 @@ void CheckScatter() {
 
 // A refusal is one line naming the file with a reason; one for want of cells
 // holds for the terrain just filled.
-void CheckRefusal(const Image &img, const char *why) {
-    const std::string line = why;
+void CheckRefusal(const Image &img, const std::string &line) {
+    const char *why = line.c_str();
     if (line.compare(0, strlen(NAME) + 2, std::string(NAME) + ": ") != 0) fuzz::Fail("a refusal not naming the file");
     if (line.find('\n') != std::string::npos) fuzz::Fail("a refusal of more than one line");
     const bool usable = img.data && img.width > 0 && img.height > 0;
@@ -165,8 +165,7 @@ void CheckRefusal(const Image &img, const char *why) {
         return;
     }
     if (img.width != MAP_SIZE || img.height != MAP_SIZE) {
-        char expect[96];
-        snprintf(expect, sizeof expect, "is %d x %d pixels", img.width, img.height);
+        const std::string expect = "is " + std::to_string(img.width) + " x " + std::to_string(img.height) + " pixels";
         if (line.find(expect) == std::string::npos) fuzz::Fail("a wrong size refused without its size");
         return;
     }
@@ -201,8 +200,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzz::Random random{fuzz::Hash(data, size)};
     TestSetRandomSource([&random](int lo, int hi) { return random.Between(lo, hi); });
 
-    char why[512] = "";
-    const bool ok = CheckIslandPixels(img, NAME, why, sizeof why);
+    std::string why;
+    const bool ok = CheckIslandPixels(img, NAME, why);
     LoadIslandMapFromImage(img);
     CheckTerrain(img);
     if (ok) {

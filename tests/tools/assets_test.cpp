@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <queue>
@@ -78,11 +79,28 @@ bool Same(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a
 
 // ---------------------------------------------------------------------------
 
-TEST(AssetGenerator, ReproducesTheCommittedFilesByteForByte) {
-    fs::path out = fs::path(PEBBLE_BINARY_DIR) / "assetgen_repro";
-    fs::remove_all(out);
-    std::string cmd = std::string("\"") + PEBBLE_ASSETGEN + "\" \"" + out.string() + "\"";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+// Runs the generator into out; its standard error goes to errors.
+int RunAssetgen(const fs::path &out, const fs::path &errors) {
+    const std::string cmd = std::string("\"") + PEBBLE_ASSETGEN + "\" \"" + out.string() + "\" 2> \"" + errors.string() + "\"";
+    return std::system(cmd.c_str());
+}
+
+std::string ReadText(const fs::path &p) {
+    std::vector<char> bytes = ReadAll(p);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Deep output folders once made the generator cut sound names short
+// ("sfx/001.w") and still report success; this one is over 200 characters.
+TEST(AssetGenerator, ReproducesTheCommittedFilesByteForByteInADeepFolder) {
+    const fs::path base = fs::path(PEBBLE_BINARY_DIR) / "assetgen_repro";
+    fs::remove_all(base);
+    fs::path out = base;
+    while (out.string().size() <= 200) out /= "a_folder_with_a_rather_long_name";
+    ASSERT_GT(out.string().size(), 200u);
+    const fs::path errors = fs::path(PEBBLE_BINARY_DIR) / "assetgen_repro.err";
+    ASSERT_EQ(RunAssetgen(out, errors), 0) << ReadText(errors);
+    EXPECT_EQ(ReadText(errors), "");
     for (const char *dir : {"gfx", "sfx"}) {
         std::set<std::string> made = FilesUnder(out / dir), committed = FilesUnder(fs::path(kRoot) / dir);
         EXPECT_FALSE(made.empty()) << dir;
@@ -92,6 +110,39 @@ TEST(AssetGenerator, ReproducesTheCommittedFilesByteForByte) {
             EXPECT_TRUE(ReadAll(out / dir / f) == ReadAll(fs::path(kRoot) / dir / f))
                 << dir << "/" << f << " differs from a fresh run";
         }
+    }
+}
+
+// A folder it cannot make, a file it cannot open and a file it cannot write
+// whole (a full disk) each end the run with a non-zero status and a message
+// naming the file. These hold for root too, which CI runs as.
+TEST(AssetGenerator, FailsLoudlyNamingTheFileItCannotWrite) {
+    struct Case {
+        const char *what;
+        const char *blocked;  // the path the message must name, under the output root
+        std::function<void(const fs::path &)> spoil;
+    };
+    const Case cases[] = {
+        {"a file where the gfx folder goes", "gfx",
+         [](const fs::path &root) { std::ofstream(root / "gfx") << "in the way"; }},
+        {"a folder where a picture goes", "gfx/tiles.png",
+         [](const fs::path &root) { fs::create_directories(root / "gfx" / "tiles.png"); }},
+        {"a sound that meets a full disk", "sfx/003.wav",
+         [](const fs::path &root) {
+             fs::create_directories(root / "sfx");
+             fs::create_symlink("/dev/full", root / "sfx" / "003.wav");
+         }},
+    };
+    for (const Case &c : cases) {
+        const fs::path root = fs::path(PEBBLE_BINARY_DIR) / "assetgen_blocked";
+        fs::remove_all(root);
+        fs::create_directories(root);
+        c.spoil(root);
+        const fs::path errors = fs::path(PEBBLE_BINARY_DIR) / "assetgen_blocked.err";
+        EXPECT_NE(RunAssetgen(root, errors), 0) << c.what;
+        const std::string message = ReadText(errors);
+        EXPECT_NE(message.find((root / c.blocked).string()), std::string::npos) << c.what << ": " << message;
+        fs::remove_all(root);
     }
 }
 
@@ -145,8 +196,7 @@ TEST(AssetFiles, EveryPictureHasItsSize) {
             << w.file << " is " << p.w << " x " << p.h;
     }
     for (int n = 1; n <= 5; n++) {
-        char name[32];
-        std::snprintf(name, sizeof name, "/sfx/%03d.wav", n);
+        const std::string name = "/sfx/00" + std::to_string(n) + ".wav";
         EXPECT_TRUE(fs::exists(kRoot + name)) << name;
     }
 }
@@ -613,8 +663,7 @@ TEST(AssetSounds, ArePcmOfTheRightLengthsAndClean) {
     // plays every fourth frame, so it is shorter than four frames.
     const Want table[] = {{1, 0.8, 1.3}, {2, 0.2, 0.8}, {3, 0.02, 0.15}, {4, 0.05, 0.3}, {5, 0.01, 0.066}};
     for (const Want &want : table) {
-        char name[64];
-        std::snprintf(name, sizeof name, "%s/sfx/%03d.wav", kRoot.c_str(), want.n);
+        const std::string name = kRoot + "/sfx/00" + std::to_string(want.n) + ".wav";
         Wav w = ReadWav(name);
         ASSERT_EQ(w.format, 1) << name << " is not PCM";
         EXPECT_EQ(w.bits, 16) << name;

@@ -144,12 +144,12 @@ TEST_F(IslandTest, CheckRefusesImagesTheGameCannotUse) {
     };
     for (const Case &c : cases) {
         std::string path = dir + "/" + c.file;
-        char why[512] = "";
-        EXPECT_EQ(CheckIslandImage(path.c_str(), why, sizeof why), c.ok) << c.file << ": " << why;
+        std::string why;
+        EXPECT_EQ(CheckIslandImage(path.c_str(), why), c.ok) << c.file << ": " << why;
         if (!c.ok) {
-            EXPECT_NE(std::string(why).find(path), std::string::npos) << why;
-            EXPECT_NE(std::string(why).find(c.mentions), std::string::npos) << why;
-            EXPECT_EQ(std::string(why).find('\n'), std::string::npos) << "one line: " << why;
+            EXPECT_NE(why.find(path), std::string::npos) << why;
+            EXPECT_NE(why.find(c.mentions), std::string::npos) << why;
+            EXPECT_EQ(why.find('\n'), std::string::npos) << "one line: " << why;
         }
     }
 }
@@ -168,14 +168,14 @@ TEST_F(IslandTest, CheckAndFillOfAnImageInMemoryAnswerAsForTheFile) {
     for (const Case &c : {Case{"gfx/map.png", false}, Case{"ok.png", true}}) {
         SCOPED_TRACE(c.file);
         std::string path = dir + "/" + c.file;
-        char whyFile[512] = "", whyMemory[512] = "";
-        EXPECT_EQ(CheckIslandImage(path.c_str(), whyFile, sizeof whyFile), c.ok);
+        std::string whyFile, whyMemory;
+        EXPECT_EQ(CheckIslandImage(path.c_str(), whyFile), c.ok);
         Image img = LoadImage(path.c_str());
         ImageFormat(&img, PIXELFORMAT_UNCOMPRESSED_R8G8B8);  // no alpha: read as 255
-        EXPECT_EQ(CheckIslandPixels(img, path.c_str(), whyMemory, sizeof whyMemory), c.ok);
-        EXPECT_STREQ(whyMemory, whyFile);
-        char whyNamed[512] = "";
-        EXPECT_EQ(CheckIslandPixels(img, "the island", whyNamed, sizeof whyNamed), c.ok);
+        EXPECT_EQ(CheckIslandPixels(img, path.c_str(), whyMemory), c.ok);
+        EXPECT_EQ(whyMemory, whyFile);
+        std::string whyNamed;
+        EXPECT_EQ(CheckIslandPixels(img, "the island", whyNamed), c.ok);
         if (!c.ok) {
             EXPECT_EQ(std::string(whyNamed).rfind("the island: only 499 cells", 0), 0u) << whyNamed;
         }
@@ -197,8 +197,8 @@ TEST_F(IslandTest, CheckAndFillOfAnImageInMemoryAnswerAsForTheFile) {
 
 TEST_F(IslandTest, CommittedIslandImagePassesTheCheck) {
     if (access(ISLAND_IMAGE_PATH, R_OK) != 0) GTEST_SKIP() << "no gfx/map.png in this tree yet";
-    char why[512] = "";
-    EXPECT_TRUE(CheckIslandImage(ISLAND_IMAGE_PATH, why, sizeof why)) << why;
+    std::string why;
+    EXPECT_TRUE(CheckIslandImage(ISLAND_IMAGE_PATH, why)) << why;
 }
 
 // --- The resource scatter ------------------------------------------------------

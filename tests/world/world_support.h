@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <random>
@@ -132,8 +133,8 @@ inline bool WritePlayableMap(const std::string &path, int woodCells = 4000) {
 class ScopedChdir {
 public:
     explicit ScopedChdir(const std::string &dir) {
-        char buf[4096];
-        old_ = getcwd(buf, sizeof buf) ? buf : ".";
+        std::error_code ec;
+        old_ = std::filesystem::current_path(ec).string();
         EXPECT_EQ(chdir(dir.c_str()), 0) << dir;
     }
     ~ScopedChdir() { (void)!chdir(old_.c_str()); }

@@ -6,6 +6,7 @@
 //                                     frame pictures over the panel pattern,
 //                                     a-island.png with a composed stretch of
 //                                     the island) for looking at the art
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -15,19 +16,36 @@
 
 namespace {
 
-bool Write(const std::string &root, const std::string &name, const Canvas &c) {
-    std::string path = root + "/gfx/" + name;
-    if (!WritePng(path, c)) {
-        std::fprintf(stderr, "assetgen: cannot write %s\n", path.c_str());
-        return false;
+// Every writer reports a file it could not write whole, naming it, so a run
+// that ends with status 0 has written every file under its right name.
+bool Checked(bool written, const std::string &path) {
+    if (!written) {
+        const int err = errno;
+        std::fprintf(stderr, "assetgen: cannot write %s: %s\n", path.c_str(), err ? std::strerror(err) : "write failed");
     }
-    return true;
+    return written;
+}
+
+bool WritePicture(const std::string &path, const Canvas &c) {
+    errno = 0;
+    return Checked(WritePng(path, c), path);
+}
+
+bool Write(const std::string &root, const std::string &name, const Canvas &c) {
+    return WritePicture(root + "/gfx/" + name, c);
+}
+
+bool MakeFolder(const std::string &path) {
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    if (!ec && std::filesystem::is_directory(path, ec)) return true;
+    std::fprintf(stderr, "assetgen: cannot make the folder %s: %s\n", path.c_str(),
+                 ec ? ec.message().c_str() : "a file of that name is in the way");
+    return false;
 }
 
 int WriteAll(const std::string &root) {
-    std::error_code ec;
-    std::filesystem::create_directories(root + "/gfx", ec);
-    std::filesystem::create_directories(root + "/sfx", ec);
+    if (!MakeFolder(root + "/gfx") || !MakeFolder(root + "/sfx")) return 1;
     Canvas island = MakeIslandImage();
     bool ok = true;
     ok &= Write(root, "map.png", island);
@@ -55,12 +73,10 @@ int WriteAll(const std::string &root) {
     ok &= Write(root, "3x_square.png", MakeFontSquare());
     ok &= Write(root, "16x_bubble.png", MakeFontBubble());
     for (int n = 1; n <= 5; n++) {
-        char name[64];
-        std::snprintf(name, sizeof name, "%s/sfx/%03d.wav", root.c_str(), n);
-        if (!WriteWav(name, MakeSound(n), SOUND_RATE)) {
-            std::fprintf(stderr, "assetgen: cannot write %s\n", name);
-            ok = false;
-        }
+        const std::string number = std::to_string(n);
+        const std::string path = root + "/sfx/" + std::string(3 - number.size(), '0') + number + ".wav";
+        errno = 0;
+        ok &= Checked(WriteWav(path, MakeSound(n), SOUND_RATE), path);
     }
     return ok ? 0 : 1;
 }
@@ -213,7 +229,7 @@ int ContactSheets(const std::string &path) {
         s.Add(MakeMapPicture(island, 32, false), 4, false);
         s.Add(MakeMapPicture(island, 128, true), 4, false);
         s.Add(island, 2, false);
-        WritePng(path, sheet);
+        if (!WritePicture(path, sheet)) return 1;
     }
     {
         // Frame pictures at 4x over the panel fill (3x pattern at 90 %), and
@@ -236,7 +252,7 @@ int ContactSheets(const std::string &path) {
         Canvas t1 = MakeTitle(0).Scaled(2), t2 = MakeTitle(1).Scaled(2);
         sheet.Draw(t1, 600 - t1.w, oy + 300 - t1.h / 2);
         sheet.Draw(t2, 600, oy + 300 - t2.h / 2);
-        WritePng(stem + "-ui.png", sheet);
+        if (!WritePicture(stem + "-ui.png", sheet)) return 1;
     }
     {
         // The start, the ruby quarry, the crystal field with a tar pit, and
@@ -244,7 +260,7 @@ int ContactSheets(const std::string &path) {
         const int regions[4][2] = {{0, 0}, {40, 90}, {100, 50}, {176, 40}};
         Canvas sheet(48 * 16, 32 * 16 * 4);
         for (int i = 0; i < 4; i++) sheet.Paste(IslandPreview(island, regions[i][0], regions[i][1], 48, 32), 0, 32 * 16 * i);
-        WritePng(stem + "-island.png", sheet);
+        if (!WritePicture(stem + "-island.png", sheet)) return 1;
     }
     return 0;
 }
