@@ -94,6 +94,9 @@ void HandleEvent(const SDL_Event &e) {
         if (hooks.scriptedInput) break;
         int key = RaylibKey(e.key.keysym.sym);
         if (key > 0 && key < KEY_TABLE_SIZE) keyDown[key] = (e.type == SDL_KEYDOWN);
+        // The exit key acts on its press, not on its level at the end of the
+        // poll: a tap released before the poll ends still closes the game.
+        if (e.type == SDL_KEYDOWN && key > 0 && key == exitKey) closeRequested = true;
         break;
     }
     case SDL_MOUSEWHEEL: {
@@ -172,6 +175,8 @@ void PollInput() {
         SDL_Event e;
         while (SDL_PollEvent(&e)) HandleEvent(e);
     }
+    // Scripted input sets levels without events: an exit key held down at
+    // the poll closes the game too.
     if (exitKey > 0 && exitKey < KEY_TABLE_SIZE && keyDown[exitKey]) closeRequested = true;
 }
 

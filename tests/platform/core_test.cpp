@@ -152,6 +152,44 @@ TEST_F(Window, EscapeAndWindowCloseRequestTheEnd) {
     EXPECT_TRUE(WindowShouldClose());
 }
 
+// The exit key acts on its press: a tap whose press and release both fall
+// between two polls still closes, for whichever key is the exit key; any
+// other key tapped that way is not seen, and a release alone does nothing.
+TEST_F(Window, ExitKeyTapBetweenTwoPollsStillCloses) {
+    struct {
+        const char *what;
+        int exitKey;
+        SDL_Keycode tapped;
+        int tappedKey;  // its raylib code
+        bool press, release;
+        bool closes;
+    } cases[] = {
+        {"Escape tapped", KEY_ESCAPE, SDLK_ESCAPE, KEY_ESCAPE, true, true, true},
+        {"Escape pressed and held", KEY_ESCAPE, SDLK_ESCAPE, KEY_ESCAPE, true, false, true},
+        {"Escape released only", KEY_ESCAPE, SDLK_ESCAPE, KEY_ESCAPE, false, true, false},
+        {"Z tapped, Escape is the exit key", KEY_ESCAPE, SDLK_z, KEY_Z, true, true, false},
+        {"Q tapped, Q is the exit key", KEY_Q, SDLK_q, KEY_Q, true, true, true},
+        {"Escape tapped, Q is the exit key", KEY_Q, SDLK_ESCAPE, KEY_ESCAPE, true, true, false},
+        {"Escape tapped, no exit key", 0, SDLK_ESCAPE, KEY_ESCAPE, true, true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetExitKey(c.exitKey);
+        TestClearCloseRequest();
+        if (c.press) PushKey(c.tapped, true);
+        if (c.release) PushKey(c.tapped, false);
+        Frame();
+        EXPECT_EQ(WindowShouldClose(), c.closes);
+        Frame();
+        EXPECT_EQ(WindowShouldClose(), c.closes);  // latched: still true a frame later
+        if (!c.release) {
+            PushKey(c.tapped, false);
+            Frame();
+        }
+        EXPECT_FALSE(IsKeyDown(c.tappedKey));  // the level is as released
+    }
+}
+
 TEST_F(Window, ScriptedInputIgnoresRealKeysAndClearsTheWheel) {
     TestScriptInput(true);
     PushKey(SDLK_RIGHT, true);
