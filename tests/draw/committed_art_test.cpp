@@ -263,6 +263,13 @@ TEST_F(LookAtIt, DISABLED_RenderEveryScreen) {
     Frames(1);
     Save("busy_play");
 
+    // A 28-character line, the longest the game says, typed out whole in
+    // its panel.
+    shakeFrames = 0;
+    OpenTextBox(TALK_TEXT_BOX, (int)(p.x - 80), (int)(p.y - 150), SPEECH_WIDTH, SPEECH_HEIGHT, 81, 0, 300);
+    Frames(14 + 4 * 28 + 4);
+    Save("speech_full");
+
     gameOver = 1;
     moaiStyle = loveStyle;
     Frames(2);

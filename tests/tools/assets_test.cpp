@@ -20,6 +20,8 @@
 
 #include "platform/raylib.h"
 #include "platform/testing.h"
+#include "play/play.h"
+#include "play/textboxes.h"
 
 namespace fs = std::filesystem;
 
@@ -377,49 +379,137 @@ TEST(AssetFonts, LoadThroughThePlatformLayer) {
     struct Want {
         const char *file;
         int baseSize, maxWidth;
+        bool fixedPitch;
     };
-    // The deco space is wider than the letters (20): the status screen's
-    // icons sit in the gap of "000   GRANITE".
-    const Want table[] = {{"16x_deco.png", 16, 12}, {"3x_square.png", 7, 5}, {"16x_bubble.png", 16, 99}};
+    // The deco face is fixed-pitch: every glyph, the space too, advances by
+    // the same width, so texts of equal length line up.
+    const Want table[] = {{"16x_deco.png", 16, 16, true}, {"3x_square.png", 7, 5, false}, {"16x_bubble.png", 16, 99, false}};
     for (const Want &w : table) {
         Font f = LoadFont((kRoot + "/gfx/" + w.file).c_str());
         EXPECT_EQ(f.baseSize, w.baseSize) << w.file;
         ASSERT_EQ(f.charsCount, 95) << w.file;
         for (int i = 0; i < f.charsCount; i++) {
-            int limit = (i == 0 && std::string(w.file) == "16x_deco.png") ? 20 : w.maxWidth;
             EXPECT_GT(f.recs[i].width, 0) << w.file << " glyph " << (char)(32 + i);
-            EXPECT_LE(f.recs[i].width, limit) << w.file << " glyph " << (char)(32 + i);
+            EXPECT_LE(f.recs[i].width, w.maxWidth) << w.file << " glyph " << (char)(32 + i);
             EXPECT_EQ(f.recs[i].height, w.baseSize) << w.file << " glyph " << (char)(32 + i);
+            if (w.fixedPitch) {
+                EXPECT_EQ(f.recs[i].width, f.recs[0].width) << w.file << " glyph " << (char)(32 + i);
+            }
         }
         UnloadFont(f);
     }
 }
 
+namespace {
+
+// The window x at which a frame picture, drawn at scale 4 from the corner,
+// turns opaque again: walking right from texel (x, y), the first opaque
+// texel.
+int FrameEdgeRightOf(const Picture &frame, int x, int y) {
+    while (x < frame.w && frame.At(x, y).a != 255) x++;
+    return 4 * x;
+}
+
+}  // namespace
+
+// Every text the game sets in the deco face, measured on the committed font
+// at its place, ends before what bounds it: the window, a frame's inner edge,
+// the highlight bar, the icon column, the map, the speech panel's border.
 TEST(AssetFonts, TextFitsTheLayouts) {
     Font deco = LoadFont((kRoot + "/gfx/16x_deco.png").c_str());
     Font square = LoadFont((kRoot + "/gfx/3x_square.png").c_str());
     ASSERT_EQ(deco.baseSize, 16);
     ASSERT_EQ(square.baseSize, 7);
-    // The longest instruction line at 1x from x = 30, a 28-character line in a
-    // 980-px speech panel at 2x, the HUD's three digits at 4x in 68 px.
-    Vector2 line = MeasureTextEx(deco, "THE VOICES OF YOUR ANCESTORS WILL GUIDE YOU, IF YOU SEEK THEM OUT.", 16, 1);
-    EXPECT_LE(30 + line.x, 1200);
-    Vector2 box = MeasureTextEx(deco, "RUDDY HUES ARE NO GOOD, FOOL", 32, 1);
-    EXPECT_LE(box.x, 980 - 8);
-    Vector2 title = MeasureTextEx(deco, "A QPM TRIAD CHALLENGE FOR JUNE 2021", 32, 1);
-    EXPECT_LE(24 + title.x, 1200);
+    Picture craft = Load("ui_craft.png"), stats = Load("ui_stats.png");
+    ASSERT_GT(craft.w, 150);
+    ASSERT_GT(stats.w, 20);
+    // The instructions, end screen and crafting panel share the craft frame;
+    // on the status screen the map's frame bounds the list on the right.
+    const int frameRight = FrameEdgeRightOf(craft, 150, 75);
+    const int mapLeft = FrameEdgeRightOf(stats, 20, 75);
+    EXPECT_GE(frameRight, 1150);  // the frame is a border, not a wall
+    EXPECT_GE(mapLeft, 600);
+
+    constexpr float CENTRED = -1;
+    struct Placed {
+        std::string text;
+        float x;  // CENTRED: on the window's centre line
+        int times;
+        int limit;  // the first x the text must not reach
+    };
+    std::vector<Placed> placed = {
+        {"A QPM TRIAD CHALLENGE FOR JUNE 2021", 24, 2, 1200},
+        {"PRESS [Z] TO START", 300, 2, 1200},
+        {"INSTRUCTIONS", CENTRED, 4, frameRight},
+        {"MOVE WITH THE ARROW KEYS. [X] OPENS YOUR STATUS AND MAP.", 30, 1, frameRight},
+        {"WALK INTO THINGS TO INTERACT WITH THEM.", 30, 1, frameRight},
+        {"HARVEST RESOURCES TO BUILD A MOAI FOR YOUR TRUE LOVE.", 30, 1, frameRight},
+        {"MOVE QUICKLY, BECAUSE QUAKES WILL DESTROY RESOURCES.", 30, 1, frameRight},
+        {"YOU CAN CRAFT A MOAI AT YOUR HOUSE. IT'S MARKED 'P' ON THE MAP.", 30, 1, frameRight},
+        {"WHEN YOU HAVE CRAFTED A MOAI, TAKE IT TO YOUR LOVE'S HOUSE.", 30, 1, frameRight},
+        {"THIS IS MARKED 'L' ON THE MAP. THIS ENDS THE GAME.", 30, 1, frameRight},
+        {"THE VOICES OF YOUR ANCESTORS WILL GUIDE YOU, IF YOU SEEK THEM OUT.", 30, 1, frameRight},
+        {"[ PRESS 'Z' TO CONTINUE ]", CENTRED, 2, frameRight},
+        {"YOU WIN!", CENTRED, 4, frameRight},
+        {"FAILURE!", CENTRED, 4, frameRight},
+        {"RESOURCES HARVESTED: 9999", 160, 2, frameRight},
+        {" QUAKES EXPERIENCED: 9999", 160, 2, frameRight},
+        // Crafting panel: headings, the counts left of the icons at x 990,
+        // the costs right of them, the confirmation items in their 368-px bar.
+        {"PATTERN", 32, 2, 400},
+        {"HAVE/COST", 872, 2, frameRight},
+        {"999", 872, 2, 990},
+        {"999", 1070, 2, frameRight},
+        {"CRAFT MOAI", 420, 2, 400 + 368},
+        {"CANCEL", 490, 2, 400 + 368},
+    };
+    // Style names in the 360-px highlight bar from x 26.
+    for (const char *name : styleNames) placed.push_back({name, 32, 2, 26 + 360});
+    // Status lines with three-digit counts, left of the map.
+    for (const char *name : resourceNames) placed.push_back({std::string("999   ") + name, 32, 2, mapLeft});
+    for (const Placed &p : placed) {
+        float w = MeasureTextEx(deco, p.text.c_str(), 16.0f * p.times, 1).x;
+        float x = p.x == CENTRED ? (float)(int)(600 - w / 2) : p.x;
+        EXPECT_LE(x + w, p.limit) << "\"" << p.text << "\" at " << p.times << "x from x " << x;
+    }
+    // Every line of the table at 2x inside a speech panel's 4-px border.
+    for (const char *line : hintTable) {
+        float w = MeasureTextEx(deco, line, 32, 1).x;
+        EXPECT_LE(w, SPEECH_WIDTH - 8) << "\"" << line << "\"";
+    }
+    // The HUD's three digits at 4x in 68 px.
     Vector2 digits = MeasureTextEx(square, "888", 28, 4);
     EXPECT_LE(digits.x, 68);
-    // On the status screen the name after "%03d   " starts right of the
-    // icon drawn over x 150..214, which is drawn after the line and would
-    // hide its first letter.
-    Vector2 lead = MeasureTextEx(deco, "000   ", 32, 1);
-    EXPECT_GE(32 + lead.x + 1, 214);
-    // Style names fit the 360-px highlight bar.
-    Vector2 style = MeasureTextEx(deco, "HIGH GLOSS", 32, 1);
-    EXPECT_LE(32 + style.x, 26 + 360);
     UnloadFont(deco);
     UnloadFont(square);
+}
+
+// The end screen pads " QUAKES EXPERIENCED:" to the 20 characters of
+// "RESOURCES HARVESTED:" so that the colons, and the numbers after them,
+// stand at one x. The status screen sets "%03d   NAME" at 2x from x 32 with
+// the resource icon drawn over x 150..213 afterwards: the name must start
+// right of it, or the icon hides its first letter.
+TEST(AssetFonts, EndScreenColonsLineUpAndStatusNamesClearTheIcons) {
+    Font deco = LoadFont((kRoot + "/gfx/16x_deco.png").c_str());
+    ASSERT_EQ(deco.baseSize, 16);
+    // Where character i of a text drawn at 2x from x starts.
+    auto penAt = [&](float x, const std::string &text, size_t i) {
+        return i == 0 ? x : x + MeasureTextEx(deco, text.substr(0, i).c_str(), 32, 1).x + 1;
+    };
+    const std::string harvested = "RESOURCES HARVESTED: 0139", quakes = " QUAKES EXPERIENCED: 0004";
+    ASSERT_EQ(harvested.find(':'), quakes.find(':'));
+    const size_t colon = harvested.find(':');
+    EXPECT_EQ(penAt(160, harvested, colon), penAt(160, quakes, colon)) << "the colons";
+    EXPECT_EQ(penAt(160, harvested, colon + 2), penAt(160, quakes, colon + 2)) << "the numbers";
+
+    for (int count : {0, 7, 999}) {
+        for (const char *name : resourceNames) {
+            char line[32];
+            std::snprintf(line, sizeof line, "%03d   %s", count, name);
+            EXPECT_GE(penAt(32, line, 6), 214) << line;
+        }
+    }
+    UnloadFont(deco);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,7 +1,8 @@
 // The three image fonts. All grow from one set of 5 x 7 letter shapes:
 // - 3x_square.png: the shapes with their corners squared, base size 7;
 // - 16x_deco.png: the shapes doubled with rounded diagonals, a soft lower
-//   shade and a drop shadow, base size 16;
+//   shade and a drop shadow, base size 16, every glyph centred in a cell of
+//   one width (a fixed-pitch face);
 // - 16x_bubble.png: doubled, rounded and outlined all round, base size 16.
 //
 // Sheet format: magenta key background; each glyph is a box of non-key
@@ -243,22 +244,26 @@ Canvas MakeFontDeco() {
     std::vector<Canvas> boxes;
     const Rgba shadeLow{214, 222, 240, 255};
     const Rgba shadow{46, 30, 70, 255};
+    // Every glyph, the space included, advances by DECO_CELL pixels, so texts
+    // of equal length are equally wide: the end screen's two labels of 20
+    // characters put their colons at one x, and the status screen's
+    // "000   GRANITE" (drawn at 2x) keeps its name right of the resource
+    // icon that sits in the gap (x 150..213 with the line at x 32). Fifteen
+    // is the narrowest cell that does that; every placed text still fits.
+    const int DECO_CELL = 15;
     for (int i = 0; i < 95; i++) {
         Bits b = DoubledRound(Parse(kGlyphs[i]));
-        // Ink in rows 1..14, the drop shadow one pixel down and right, and a
-        // spare column of breathing room. The space is wider than a letter:
-        // the status screen sets "000   GRANITE" with the resource icon in
-        // the gap, and three 20-px spaces keep the name clear of the icon.
-        int w = i == 0 ? 20 : b.w + 2;
-        Canvas box(w, 16, CLEAR);
-        if (i != 0) {
-            for (int y = 0; y < b.h; y++)
-                for (int x = 0; x < b.w; x++)
-                    if (b.At(x, y)) box.Set(x + 1, y + 2, shadow);
-            for (int y = 0; y < b.h; y++)
-                for (int x = 0; x < b.w; x++)
-                    if (b.At(x, y)) box.Set(x, y + 1, y >= 9 ? shadeLow : INKW);
-        }
+        Canvas box(DECO_CELL, 16, CLEAR);
+        // Ink in rows 1..14 with the drop shadow one pixel down and right;
+        // ink and shadow together sit in the middle of the cell (the widest
+        // shape, 10 px and its shadow, leaves 2 px either side).
+        int left = (DECO_CELL - (b.w + 1)) / 2;
+        for (int y = 0; y < b.h; y++)
+            for (int x = 0; x < b.w; x++)
+                if (b.At(x, y)) box.Set(left + x + 1, y + 2, shadow);
+        for (int y = 0; y < b.h; y++)
+            for (int x = 0; x < b.w; x++)
+                if (b.At(x, y)) box.Set(left + x, y + 1, y >= 9 ? shadeLow : INKW);
         boxes.push_back(box);
     }
     return Sheet(boxes, 16);
