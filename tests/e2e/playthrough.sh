@@ -247,10 +247,10 @@ NOW_KB=$(awk '/^VmRSS:/ {print $2}' "/proc/$GAME_PID/status" 2>/dev/null)
 [ -n "$PEAK_KB" ] && echo "resident memory of the game: peak $((PEAK_KB / 1024)) MiB, now $((NOW_KB / 1024)) MiB"
 
 # --- Escape closes the program ------------------------------------------------
+# A bare tap: press and release sent back to back, so both usually fall
+# between two polls of the game; the exit key acts on its press all the same.
 alive || fail "the game ended before Escape"
-xdotool keydown Escape
-sleep "$HOLD"
-xdotool keyup Escape
+xdotool key --delay 0 Escape || fail "xdotool could not tap Escape"
 STATUS=""
 for _ in $(seq 150); do
     if ! alive; then
