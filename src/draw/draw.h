@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "platform/raylib.h"
+#include "raylib.h"
 #include "world/entities.h"
 
 struct DrawListEntry {

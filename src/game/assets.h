@@ -3,7 +3,7 @@
 #ifndef PEBBLEHEART_GAME_ASSETS_H
 #define PEBBLEHEART_GAME_ASSETS_H
 
-#include "platform/raylib.h"
+#include "raylib.h"
 
 extern Texture2D texMap32;
 extern Texture2D texMap128;

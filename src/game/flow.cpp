@@ -61,6 +61,21 @@ void StartUp(void) {
 
     SetConfigFlags(FLAG_WINDOW_UNDECORATED);
     InitWindow(WINDOW_WIDTH, WINDOW_HEIGHT, "VX-417 - Pebbleheart");
+    // raylib reports a window it could not open and returns; the game
+    // cannot run without one.
+    if (!IsWindowReady()) {
+        fprintf(stderr, "Pebbleheart: cannot open the window\n");
+        exit(1);
+    }
+    // raylib ends the process on any message at LOG_ERROR or above, and its
+    // audio back end reports a missing sound device at that level, here and
+    // again from its mixing thread if a device fails during play. The game
+    // runs silent instead, so from here on only a fatal message ends it. The
+    // level stays raised for the whole run: the game has no error it would
+    // rather stop for (a failed load leaves an empty texture, the default
+    // font or a silent sound, and it plays on), and an exit from the mixing
+    // thread would run the exit handler away from the window's thread.
+    SetTraceLogExit(LOG_FATAL);
     InitAudioDevice();
     SetTargetFPS(60);
     HideCursor();

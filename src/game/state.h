@@ -5,7 +5,7 @@
 #ifndef PEBBLEHEART_GAME_STATE_H
 #define PEBBLEHEART_GAME_STATE_H
 
-#include "platform/raylib.h"
+#include "raylib.h"
 
 // Degrees to radians: pi/180 rounded to single precision, used as a double so
 // that clock angles convert exactly as the game's timings expect.

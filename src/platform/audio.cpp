@@ -113,6 +113,13 @@ static void WarmUpVoices() {
     alGetError();
 }
 
+static void ReportDeviceFailure(const char *message) {
+    if (hooks.audioFailureAsError)
+        TraceLog(LOG_ERROR, "%s", message);
+    else
+        Info("%s", message);
+}
+
 void InitAudioDevice(void) {
     if (context) return;
     // The game ends through exit() with the device open; close it on the way
@@ -125,7 +132,7 @@ void InitAudioDevice(void) {
     }
     device = alcOpenDevice(nullptr);
     if (!device) {
-        Info("AUDIO: no output device, running silent");
+        ReportDeviceFailure("AUDIO: no output device, running silent");
         return;
     }
     context = alcCreateContext(device, nullptr);
@@ -134,7 +141,7 @@ void InitAudioDevice(void) {
         alcCloseDevice(device);
         context = nullptr;
         device = nullptr;
-        Info("AUDIO: cannot start the output device, running silent");
+        ReportDeviceFailure("AUDIO: cannot start the output device, running silent");
         return;
     }
     WarmUpVoices();

@@ -23,6 +23,7 @@ namespace {
 unsigned int configFlags = 0;
 int exitKey = KEY_ESCAPE;
 int traceLevel = LOG_INFO;
+int traceExitLevel = LOG_ERROR;
 bool videoStarted = false;
 
 using Clock = std::chrono::steady_clock;
@@ -111,6 +112,9 @@ void HandleEvent(const SDL_Event &e) {
     }
 }
 
+// Prints one log line. A message below the log level is dropped before
+// anything else, so it never ends the process; one at or above the exit
+// level ends it with status 1 once printed, as raylib 3.5 does.
 void VLog(int level, const char *fmt, va_list args) {
     if (level == LOG_WARNING) hooks.warnings++;
     if (level < traceLevel) return;
@@ -131,12 +135,24 @@ void VLog(int level, const char *fmt, va_list args) {
     putchar('\n');
     fflush(stdout);
     funlockfile(stdout);
+    if (level >= traceExitLevel) exit(1);
 }
 
-[[noreturn]] void FailWindow(const char *what) {
-    fprintf(stderr, "Pebbleheart: cannot open the window: %s: %s\n", what, SDL_GetError());
-    fflush(stderr);
-    exit(1);
+// As in raylib 3.5, a window that cannot be opened is reported and
+// InitWindow returns with IsWindowReady false: the program decides what to
+// do. What was made on the way is taken down again.
+void FailWindow(const char *what) {
+    Warn("DISPLAY: cannot open the window: %s: %s", what, SDL_GetError());
+    canvas::Destroy();
+    if (win.window) {
+        SDL_DestroyWindow(win.window);
+        win.window = nullptr;
+    }
+    if (videoStarted) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        videoStarted = false;
+    }
+    win.width = win.height = 0;
 }
 
 // Tries one render driver by name; nullptr when SDL has none by that name
@@ -230,7 +246,7 @@ void InitWindow(int width, int height, const char *title) {
     // layer never touches the renderer behind SDL's back, so keep it on.
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) FailWindow("SDL video");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return FailWindow("SDL video");
     videoStarted = true;
 
     Uint32 flags = 0;
@@ -241,7 +257,7 @@ void InitWindow(int width, int height, const char *title) {
     if (configFlags & FLAG_FULLSCREEN_MODE) flags |= SDL_WINDOW_FULLSCREEN;
     win.window = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   width, height, flags);
-    if (!win.window) FailWindow("window");
+    if (!win.window) return FailWindow("window");
 
     // A render driver named by SDL_HINT_RENDER_DRIVER wins; otherwise
     // OpenGL when the machine has it, any accelerated one next, and the
@@ -259,7 +275,7 @@ void InitWindow(int width, int height, const char *title) {
         if (!win.renderer) canvas::Create();
         if (!win.renderer) win.renderer = TryRenderer(win.window, "software");
     }
-    if (!win.renderer) FailWindow("renderer");
+    if (!win.renderer) return FailWindow("renderer");
 
     SDL_RendererInfo info;
     SDL_GetRendererInfo(win.renderer, &info);
@@ -370,5 +386,7 @@ void TraceLog(int logType, const char *text, ...) {
 }
 
 void SetTraceLogLevel(int logType) { traceLevel = logType; }
+
+void SetTraceLogExit(int logType) { traceExitLevel = logType; }
 
 }  // extern "C"

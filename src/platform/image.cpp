@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/internal.h"
+#include "platform/testing.h"
 
 namespace plat {
 
@@ -42,60 +43,87 @@ SDL_Texture *MakeSdlTexture(int w, int h, const uint8_t *rgba) {
 
 inline uint8_t Expand(unsigned v, int bits) { return (uint8_t)((v * 255 + ((1u << bits) - 1) / 2) / ((1u << bits) - 1)); }
 
+// Float channels: 0..1 to a byte (clamped, rounded) and back. The floats
+// are copied in and out, as pixel data need not be aligned for them.
+inline uint8_t FloatByte(const uint8_t *p, int channel) {
+    float f;
+    memcpy(&f, p + channel * 4, 4);
+    if (!(f > 0.0f)) return 0;  // also NaN
+    return f >= 1.0f ? 255 : (uint8_t)(f * 255.0f + 0.5f);
+}
+inline void PutFloat(uint8_t *p, int channel, float f) { memcpy(p + channel * 4, &f, 4); }
+
+inline int Luma(Color c) { return (c.r * 299 + c.g * 587 + c.b * 114 + 500) / 1000; }
+
 Color ReadPixel(const uint8_t *p, int format) {
     switch (format) {
-    case PIXELFORMAT_UNCOMPRESSED_GRAYSCALE: return {p[0], p[0], p[0], 255};
-    case PIXELFORMAT_UNCOMPRESSED_GRAY_ALPHA: return {p[0], p[0], p[0], p[1]};
-    case PIXELFORMAT_UNCOMPRESSED_R8G8B8: return {p[0], p[1], p[2], 255};
-    case PIXELFORMAT_UNCOMPRESSED_R8G8B8A8: return {p[0], p[1], p[2], p[3]};
-    case PIXELFORMAT_UNCOMPRESSED_R5G6B5: {
+    case UNCOMPRESSED_GRAYSCALE: return {p[0], p[0], p[0], 255};
+    case UNCOMPRESSED_GRAY_ALPHA: return {p[0], p[0], p[0], p[1]};
+    case UNCOMPRESSED_R8G8B8: return {p[0], p[1], p[2], 255};
+    case UNCOMPRESSED_R8G8B8A8: return {p[0], p[1], p[2], p[3]};
+    case UNCOMPRESSED_R5G6B5: {
         unsigned v = p[0] | (p[1] << 8);
         return {Expand(v >> 11, 5), Expand((v >> 5) & 63, 6), Expand(v & 31, 5), 255};
     }
-    case PIXELFORMAT_UNCOMPRESSED_R5G5B5A1: {
+    case UNCOMPRESSED_R5G5B5A1: {
         unsigned v = p[0] | (p[1] << 8);
         return {Expand(v >> 11, 5), Expand((v >> 6) & 31, 5), Expand((v >> 1) & 31, 5), (uint8_t)((v & 1) ? 255 : 0)};
     }
-    case PIXELFORMAT_UNCOMPRESSED_R4G4B4A4: {
+    case UNCOMPRESSED_R4G4B4A4: {
         unsigned v = p[0] | (p[1] << 8);
         return {Expand(v >> 12, 4), Expand((v >> 8) & 15, 4), Expand((v >> 4) & 15, 4), Expand(v & 15, 4)};
     }
+    case UNCOMPRESSED_R32: {
+        uint8_t v = FloatByte(p, 0);
+        return {v, v, v, 255};
+    }
+    case UNCOMPRESSED_R32G32B32: return {FloatByte(p, 0), FloatByte(p, 1), FloatByte(p, 2), 255};
+    case UNCOMPRESSED_R32G32B32A32: return {FloatByte(p, 0), FloatByte(p, 1), FloatByte(p, 2), FloatByte(p, 3)};
     default: return {0, 0, 0, 0};
     }
 }
 
 void WritePixel(uint8_t *p, int format, Color c) {
     switch (format) {
-    case PIXELFORMAT_UNCOMPRESSED_GRAYSCALE:
-        p[0] = (uint8_t)((c.r * 299 + c.g * 587 + c.b * 114 + 500) / 1000);
+    case UNCOMPRESSED_GRAYSCALE:
+        p[0] = (uint8_t)Luma(c);
         break;
-    case PIXELFORMAT_UNCOMPRESSED_GRAY_ALPHA:
-        p[0] = (uint8_t)((c.r * 299 + c.g * 587 + c.b * 114 + 500) / 1000);
+    case UNCOMPRESSED_GRAY_ALPHA:
+        p[0] = (uint8_t)Luma(c);
         p[1] = c.a;
         break;
-    case PIXELFORMAT_UNCOMPRESSED_R8G8B8:
+    case UNCOMPRESSED_R8G8B8:
         p[0] = c.r, p[1] = c.g, p[2] = c.b;
         break;
-    case PIXELFORMAT_UNCOMPRESSED_R8G8B8A8:
+    case UNCOMPRESSED_R8G8B8A8:
         p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
         break;
-    case PIXELFORMAT_UNCOMPRESSED_R5G6B5: {
+    case UNCOMPRESSED_R5G6B5: {
         unsigned v = ((c.r * 31 + 127) / 255 << 11) | ((c.g * 63 + 127) / 255 << 5) | ((c.b * 31 + 127) / 255);
         p[0] = (uint8_t)v, p[1] = (uint8_t)(v >> 8);
         break;
     }
-    case PIXELFORMAT_UNCOMPRESSED_R5G5B5A1: {
+    case UNCOMPRESSED_R5G5B5A1: {
         unsigned v = ((c.r * 31 + 127) / 255 << 11) | ((c.g * 31 + 127) / 255 << 6) |
                      ((c.b * 31 + 127) / 255 << 1) | (c.a >= 128 ? 1u : 0u);
         p[0] = (uint8_t)v, p[1] = (uint8_t)(v >> 8);
         break;
     }
-    case PIXELFORMAT_UNCOMPRESSED_R4G4B4A4: {
+    case UNCOMPRESSED_R4G4B4A4: {
         unsigned v = ((c.r * 15 + 127) / 255 << 12) | ((c.g * 15 + 127) / 255 << 8) |
                      ((c.b * 15 + 127) / 255 << 4) | ((c.a * 15 + 127) / 255);
         p[0] = (uint8_t)v, p[1] = (uint8_t)(v >> 8);
         break;
     }
+    case UNCOMPRESSED_R32:
+        PutFloat(p, 0, Luma(c) / 255.0f);
+        break;
+    case UNCOMPRESSED_R32G32B32A32:
+        PutFloat(p, 3, c.a / 255.0f);
+        [[fallthrough]];
+    case UNCOMPRESSED_R32G32B32:
+        PutFloat(p, 0, c.r / 255.0f), PutFloat(p, 1, c.g / 255.0f), PutFloat(p, 2, c.b / 255.0f);
+        break;
     default:
         break;
     }
@@ -165,7 +193,7 @@ std::vector<uint8_t> ToRgba(const Image &img) {
     std::vector<uint8_t> out;
     if (!IsUsable(img)) return out;
     size_t n = (size_t)img.width * img.height;
-    if (img.format == PIXELFORMAT_UNCOMPRESSED_R8G8B8A8) {
+    if (img.format == UNCOMPRESSED_R8G8B8A8) {
         // One pass over the bytes, not a zero fill and then a copy.
         const uint8_t *src = (const uint8_t *)img.data;
         out.assign(src, src + n * 4);
@@ -182,7 +210,7 @@ std::vector<uint8_t> ToRgba(const Image &img) {
 }
 
 Image NewRgbaImage(int w, int h) {
-    Image img = {nullptr, 0, 0, 1, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8};
+    Image img = {nullptr, 0, 0, 1, UNCOMPRESSED_R8G8B8A8};
     if (w <= 0 || h <= 0) return img;
     img.data = calloc((size_t)w * h, 4);
     if (!img.data) return img;
@@ -195,14 +223,17 @@ Image NewRgbaImage(int w, int h) {
 
 int BytesPerPixel(int format) {
     switch (format) {
-    case PIXELFORMAT_UNCOMPRESSED_GRAYSCALE: return 1;
-    case PIXELFORMAT_UNCOMPRESSED_GRAY_ALPHA:
-    case PIXELFORMAT_UNCOMPRESSED_R5G6B5:
-    case PIXELFORMAT_UNCOMPRESSED_R5G5B5A1:
-    case PIXELFORMAT_UNCOMPRESSED_R4G4B4A4: return 2;
-    case PIXELFORMAT_UNCOMPRESSED_R8G8B8: return 3;
-    case PIXELFORMAT_UNCOMPRESSED_R8G8B8A8: return 4;
-    default: return 0;
+    case UNCOMPRESSED_GRAYSCALE: return 1;
+    case UNCOMPRESSED_GRAY_ALPHA:
+    case UNCOMPRESSED_R5G6B5:
+    case UNCOMPRESSED_R5G5B5A1:
+    case UNCOMPRESSED_R4G4B4A4: return 2;
+    case UNCOMPRESSED_R8G8B8: return 3;
+    case UNCOMPRESSED_R8G8B8A8:
+    case UNCOMPRESSED_R32: return 4;
+    case UNCOMPRESSED_R32G32B32: return 12;
+    case UNCOMPRESSED_R32G32B32A32: return 16;
+    default: return 0;  // compressed, or no format at all
     }
 }
 
@@ -210,7 +241,7 @@ namespace {
 
 // Converts a decoded surface to an R8G8B8A8 image and frees the surface.
 bool ImageFromSurface(SDL_Surface *loaded, Image *out) {
-    *out = {nullptr, 0, 0, 1, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8};
+    *out = {nullptr, 0, 0, 1, UNCOMPRESSED_R8G8B8A8};
     if (!loaded) return false;
     SDL_Surface *rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
@@ -238,7 +269,7 @@ constexpr uint64_t MAX_IMAGE_PIXELS = 1u << 26;  // 8192 x 8192: 256 MiB as RGBA
 // Decodes the PNG read from rw and closes rw. Anything that is not a PNG, or
 // whose stated size is 0 or above the limits, fails without decoding.
 bool DecodePng(SDL_RWops *rw, Image *out) {
-    *out = {nullptr, 0, 0, 1, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8};
+    *out = {nullptr, 0, 0, 1, UNCOMPRESSED_R8G8B8A8};
     if (!rw) return false;
     static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     const Sint64 start = SDL_RWtell(rw);
@@ -261,7 +292,7 @@ bool DecodePng(SDL_RWops *rw, Image *out) {
 }  // namespace
 
 bool LoadImageQuiet(const char *fileName, Image *out) {
-    *out = {nullptr, 0, 0, 1, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8};
+    *out = {nullptr, 0, 0, 1, UNCOMPRESSED_R8G8B8A8};
     if (!fileName) return false;
     return DecodePng(SDL_RWFromFile(fileName, "rb"), out);
 }
@@ -330,7 +361,7 @@ Image LoadImage(const char *fileName) {
 }
 
 Image LoadImageFromMemory(const char *fileType, const unsigned char *fileData, int dataSize) {
-    Image img = {nullptr, 0, 0, 1, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8};
+    Image img = {nullptr, 0, 0, 1, UNCOMPRESSED_R8G8B8A8};
     if (!fileData || dataSize <= 0) {
         Warn("IMAGE: no data to load from memory");
         return img;
@@ -398,7 +429,11 @@ Image ImageFromImage(Image image, Rectangle rec) {
 }
 
 void ImageFormat(Image *image, int newFormat) {
-    if (!image || !IsUsable(*image) || image->format == newFormat || BytesPerPixel(newFormat) == 0) return;
+    if (!image || !IsUsable(*image) || image->format == newFormat) return;
+    if (BytesPerPixel(newFormat) == 0) {
+        Warn("IMAGE: cannot convert to pixel format %d (compressed or unknown)", newFormat);
+        return;
+    }
     std::vector<uint8_t> rgba = ToRgba(*image);
     const int bpp = BytesPerPixel(newFormat);
     size_t n = (size_t)image->width * image->height;
@@ -457,9 +492,9 @@ void ImageDraw(Image *dst, Image src, Rectangle srcRec, Rectangle dstRec, Color 
 
     // A destination of another size scales the source, nearest texel.
     const bool scaled = (sw != dw || sh != dh);
-    const bool srcRgba = src.format == PIXELFORMAT_UNCOMPRESSED_R8G8B8A8;
+    const bool srcRgba = src.format == UNCOMPRESSED_R8G8B8A8;
     const int sbpp = BytesPerPixel(src.format);
-    const bool dstRgba = dst->format == PIXELFORMAT_UNCOMPRESSED_R8G8B8A8;
+    const bool dstRgba = dst->format == UNCOMPRESSED_R8G8B8A8;
     const int dbpp = BytesPerPixel(dst->format);
     const bool plainTint = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
 
@@ -521,12 +556,6 @@ Color *LoadImageColors(Image image) {
 
 void UnloadImageColors(Color *colors) { free(colors); }
 
-Color GetImageColor(Image image, int x, int y) {
-    if (!IsUsable(image) || x < 0 || y < 0 || x >= image.width || y >= image.height) return {0, 0, 0, 0};
-    const int bpp = BytesPerPixel(image.format);
-    return ReadPixel((const uint8_t *)image.data + ((size_t)y * image.width + x) * bpp, image.format);
-}
-
 Texture2D LoadTexture(const char *fileName) {
     Image img = LoadImage(fileName);  // warns on failure
     Texture2D tex = LoadTextureFromImage(img);
@@ -535,14 +564,14 @@ Texture2D LoadTexture(const char *fileName) {
 }
 
 Texture2D LoadTextureFromImage(Image image) {
-    Texture2D tex = {0, 0, 0, 1, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8};
+    Texture2D tex = {0, 0, 0, 1, UNCOMPRESSED_R8G8B8A8};
     if (!IsUsable(image)) return tex;  // the failed load was reported already
     const bool uploadOnly = win.renderer && !canvas::Active() && !KeepCpuCopy(image.width, image.height);
     // An R8G8B8A8 image that only goes to the renderer is uploaded from its
     // own pixels: for the island picture that saves a 64 MiB copy.
     std::vector<uint8_t> rgba;
     const uint8_t *pixels = nullptr;
-    if (uploadOnly && image.format == PIXELFORMAT_UNCOMPRESSED_R8G8B8A8) {
+    if (uploadOnly && image.format == UNCOMPRESSED_R8G8B8A8) {
         pixels = (const uint8_t *)image.data;
     } else {
         rgba = ToRgba(image);
@@ -609,7 +638,7 @@ RenderTexture2D LoadRenderTexture(int width, int height) {
     } else {
         slot.pixels.assign(bytes, 0);
     }
-    Texture2D tex = {0, width, height, 1, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8};
+    Texture2D tex = {0, width, height, 1, UNCOMPRESSED_R8G8B8A8};
     tex.id = AddTexture(std::move(slot));
     // The layer draws into no texture, so the target has no framebuffer or
     // depth buffer of its own: its id is the texture's, and unloading the
@@ -711,3 +740,11 @@ void UnloadTexture(Texture2D texture) {
 }
 
 }  // extern "C"
+
+// Test support (testing.h), outside the C interface: raylib 3.5 has no such
+// call, so a program of that interface may define its own by this name.
+Color GetImageColor(Image image, int x, int y) {
+    if (!IsUsable(image) || x < 0 || y < 0 || x >= image.width || y >= image.height) return {0, 0, 0, 0};
+    const int bpp = BytesPerPixel(image.format);
+    return ReadPixel((const uint8_t *)image.data + ((size_t)y * image.width + x) * bpp, image.format);
+}

@@ -141,6 +141,7 @@ struct TestHooks {
     int warnings = 0;
     int closeWindowCalls = 0;
     long long driverWaitNs = 0;  // EndDrawing waiting for the OpenGL driver
+    bool audioFailureAsError = false;  // InitAudioDevice reports a failed device at LOG_ERROR
     int pixelFramesEvery = 1;  // software canvas writes pixels every n-th frame
     std::vector<uint8_t> lastFrame;  // RGBA, lastFrameW x lastFrameH
     int lastFrameW = 0;

@@ -10,8 +10,6 @@
 #include <stdarg.h>
 #include <stdbool.h>
 
-#define RAYLIB_VERSION "3.5"
-
 #ifndef PI
 #define PI 3.14159265358979323846f
 #endif
@@ -163,7 +161,7 @@ typedef enum {
     FLAG_WINDOW_HIGHDPI = 0x00002000,
     FLAG_MSAA_4X_HINT = 0x00000020,
     FLAG_INTERLACED_HINT = 0x00010000
-} ConfigFlags;
+} ConfigFlag;
 
 typedef enum {
     KEY_APOSTROPHE = 39,
@@ -267,14 +265,30 @@ typedef enum {
     LOG_NONE
 } TraceLogType;
 
+// Image.format and Texture.format. The layer reads and writes the
+// uncompressed formats; compressed data is neither decoded nor made.
 typedef enum {
-    PIXELFORMAT_UNCOMPRESSED_GRAYSCALE = 1,
-    PIXELFORMAT_UNCOMPRESSED_GRAY_ALPHA,
-    PIXELFORMAT_UNCOMPRESSED_R5G6B5,
-    PIXELFORMAT_UNCOMPRESSED_R8G8B8,
-    PIXELFORMAT_UNCOMPRESSED_R5G5B5A1,
-    PIXELFORMAT_UNCOMPRESSED_R4G4B4A4,
-    PIXELFORMAT_UNCOMPRESSED_R8G8B8A8
+    UNCOMPRESSED_GRAYSCALE = 1,
+    UNCOMPRESSED_GRAY_ALPHA,
+    UNCOMPRESSED_R5G6B5,
+    UNCOMPRESSED_R8G8B8,
+    UNCOMPRESSED_R5G5B5A1,
+    UNCOMPRESSED_R4G4B4A4,
+    UNCOMPRESSED_R8G8B8A8,
+    UNCOMPRESSED_R32,
+    UNCOMPRESSED_R32G32B32,
+    UNCOMPRESSED_R32G32B32A32,
+    COMPRESSED_DXT1_RGB,
+    COMPRESSED_DXT1_RGBA,
+    COMPRESSED_DXT3_RGBA,
+    COMPRESSED_DXT5_RGBA,
+    COMPRESSED_ETC1_RGB,
+    COMPRESSED_ETC2_RGB,
+    COMPRESSED_ETC2_EAC_RGBA,
+    COMPRESSED_PVRT_RGB,
+    COMPRESSED_PVRT_RGBA,
+    COMPRESSED_ASTC_4x4_RGBA,
+    COMPRESSED_ASTC_8x8_RGBA
 } PixelFormat;
 
 #if defined(__cplusplus)
@@ -283,6 +297,8 @@ extern "C" {
 
 // Window, frame and input (core.cpp)
 void SetConfigFlags(unsigned int flags);
+// A window that cannot be opened is reported with a warning; InitWindow
+// then returns and IsWindowReady answers false.
 void InitWindow(int width, int height, const char *title);
 bool WindowShouldClose(void);
 void CloseWindow(void);
@@ -300,8 +316,12 @@ bool IsKeyDown(int key);
 bool IsKeyUp(int key);
 float GetMouseWheelMove(void);
 int GetRandomValue(int min, int max);
+// A message at or above the exit level (LOG_ERROR until SetTraceLogExit
+// changes it) ends the process with status 1 once printed; one below the
+// log level is neither printed nor acted on.
 void TraceLog(int logType, const char *text, ...);
 void SetTraceLogLevel(int logType);
+void SetTraceLogExit(int logType);
 
 // Drawing and the camera (draw.cpp)
 void BeginDrawing(void);
@@ -335,7 +355,6 @@ void ImageFlipHorizontal(Image *image);
 void ImageDraw(Image *dst, Image src, Rectangle srcRec, Rectangle dstRec, Color tint);
 Color *LoadImageColors(Image image);
 void UnloadImageColors(Color *colors);
-Color GetImageColor(Image image, int x, int y);
 Texture2D LoadTexture(const char *fileName);
 Texture2D LoadTextureFromImage(Image image);
 void UnloadTexture(Texture2D texture);

@@ -27,7 +27,7 @@ bool ReadBackBuffer(std::vector<uint8_t> &out, int &w, int &h) {
 namespace {
 
 Image ImageFromBytes(const std::vector<uint8_t> &bytes, int w, int h) {
-    Image img = {nullptr, 0, 0, 1, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8};
+    Image img = {nullptr, 0, 0, 1, UNCOMPRESSED_R8G8B8A8};
     if (bytes.empty() || w <= 0 || h <= 0) return img;
     img.data = malloc(bytes.size());
     if (!img.data) return img;
@@ -160,3 +160,5 @@ long long TestDriverWaitNanoseconds(void) { return hooks.driverWaitNs; }
 int TestCloseWindowCount(void) { return hooks.closeWindowCalls; }
 
 int TestLiveTextureCount(void) { return plat::LiveTextureCount(); }
+
+void TestReportAudioFailureAsError(bool on) { hooks.audioFailureAsError = on; }

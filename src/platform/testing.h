@@ -77,6 +77,13 @@ bool TestSaveLastFramePNG(const char *fileName);
 // after draws made outside a frame). The caller unloads it.
 Image TestReadBackBuffer(void);
 
+// --- Sound device -------------------------------------------------------------
+// On: InitAudioDevice reports an output device it cannot open or start at
+// LOG_ERROR, as raylib 3.5's audio back end does, so that (unless
+// SetTraceLogExit has raised the exit level) the process ends there. Off,
+// the default: it says so at LOG_INFO and the program runs silent.
+void TestReportAudioFailureAsError(bool on);
+
 // --- Sound counts -----------------------------------------------------------
 // How often PlaySound was called for this sound (also for a silent sound
 // whose file failed to load) since the last reset.
@@ -93,6 +100,11 @@ int TestCloseWindowCount(void);
 // Textures loaded (from files, images or fonts) and not yet unloaded. The
 // default font's texture counts once it has been made.
 int TestLiveTextureCount(void);
+
+// --- Pixels -------------------------------------------------------------------
+// The colour of pixel (x, y) of an image in any uncompressed format;
+// transparent black outside the image or for an image that holds nothing.
+Color GetImageColor(Image image, int x, int y);
 
 // --- Warnings ---------------------------------------------------------------
 // Number of warning lines the layer has printed (load failures and the like).

@@ -184,7 +184,7 @@ Font LoadFontFromImage(Image image, Color key, int firstChar) {
     // Key pixels become see-through in the font's texture.
     for (size_t i = 0, n = (size_t)image.width * image.height; i < n; i++)
         if (SameColor(px[i], key)) px[i] = BLANK;
-    Image atlas = {px, image.width, image.height, 1, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8};
+    Image atlas = {px, image.width, image.height, 1, UNCOMPRESSED_R8G8B8A8};
     font.texture = LoadTextureFromImage(atlas);
     UnloadImageColors(px);
     font.baseSize = height;

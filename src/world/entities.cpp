@@ -3,7 +3,7 @@
 // the per-frame animation step.
 #include "world/entities.h"
 
-#include "platform/raylib.h"
+#include "raylib.h"
 
 Entity entities[MAX_ENTITIES];
 Animation animTable[MAX_ANIMATIONS];

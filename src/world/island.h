@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "platform/raylib.h"
+#include "raylib.h"
 
 constexpr int MAP_SIZE = 256;                 // cells per side
 constexpr int MAP_CELLS = MAP_SIZE * MAP_SIZE;

@@ -95,7 +95,7 @@ void ResetPassBlocks(PassBlocks &pb) {
 }
 
 Image BlockImage(Block &b) {
-    return Image{(void *)b.px, TILE_PIXELS, TILE_PIXELS, 1, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8};
+    return Image{(void *)b.px, TILE_PIXELS, TILE_PIXELS, 1, UNCOMPRESSED_R8G8B8A8};
 }
 
 // A sheet that fails to load is reported by LoadImage and one of the wrong
@@ -104,7 +104,7 @@ Image BlockImage(Block &b) {
 Image LoadSheet(const char *path) {
     Image sheet = LoadImage(path);
     if (sheet.data != nullptr) CheckAssetSize(path, sheet.width, sheet.height);
-    ImageFormat(&sheet, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
+    ImageFormat(&sheet, UNCOMPRESSED_R8G8B8A8);
     return sheet;
 }
 
@@ -304,7 +304,7 @@ Image ComposeIslandImage(const char *tileSheetPath, const char *const trimSheetP
     // A fully transparent R8G8B8A8 picture, as GenImageColor with BLANK gives,
     // but from zeroed memory instead of a fill of 64 MiB.
     islandImage = Image{calloc((size_t)ISLAND_PIXELS * ISLAND_PIXELS, sizeof(Color)), ISLAND_PIXELS, ISLAND_PIXELS, 1,
-                        PIXELFORMAT_UNCOMPRESSED_R8G8B8A8};
+                        UNCOMPRESSED_R8G8B8A8};
     if (islandImage.data == nullptr) islandImage = GenImageColor(ISLAND_PIXELS, ISLAND_PIXELS, BLANK);
     {
         Composer *composer = new Composer(tileSheetPath, trimSheetPaths);

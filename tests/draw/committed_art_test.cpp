@@ -76,7 +76,7 @@ struct ArtImage {
     Image image;
     explicit ArtImage(const char *path) {
         image = LoadImage(path);
-        ImageFormat(&image, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
+        ImageFormat(&image, UNCOMPRESSED_R8G8B8A8);
     }
     ~ArtImage() { UnloadImage(image); }
     Color At(int x, int y) const { return GetImageColor(image, x, y); }

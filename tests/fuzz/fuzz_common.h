@@ -56,9 +56,9 @@ inline bool SameColour(Color a, Color b) { return a.r == b.r && a.g == b.g && a.
 
 // Pixel formats an image may be turned into before it reaches the code under
 // test, so the readers of every format run too.
-constexpr int OTHER_FORMATS[] = {PIXELFORMAT_UNCOMPRESSED_R8G8B8,     PIXELFORMAT_UNCOMPRESSED_GRAY_ALPHA,
-                                 PIXELFORMAT_UNCOMPRESSED_GRAYSCALE,  PIXELFORMAT_UNCOMPRESSED_R5G6B5,
-                                 PIXELFORMAT_UNCOMPRESSED_R5G5B5A1,   PIXELFORMAT_UNCOMPRESSED_R4G4B4A4};
+constexpr int OTHER_FORMATS[] = {UNCOMPRESSED_R8G8B8,     UNCOMPRESSED_GRAY_ALPHA,
+                                 UNCOMPRESSED_GRAYSCALE,  UNCOMPRESSED_R5G6B5,
+                                 UNCOMPRESSED_R5G5B5A1,   UNCOMPRESSED_R4G4B4A4};
 
 }  // namespace fuzz
 

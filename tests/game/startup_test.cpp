@@ -1,6 +1,7 @@
 // Start-up with good and bad island images, and the close request from every
 // loop of the program. Each runs in a child process (death tests), so the
 // window StartUp opens and the exits do not touch the other tests.
+#include <SDL.h>
 #include <unistd.h>
 
 #include "game_support.h"
@@ -70,6 +71,79 @@ TEST_F(StartUpDeathTest, StartsOnAGoodImageAndClosesWithStatusZero) {
             _exit(8);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// --- No sound device, no window -----------------------------------------------
+
+// The real start-up on the committed art, headless, with an audio back end
+// that cannot open any device and that reports it at LOG_ERROR, as raylib
+// 3.5's does: the game runs silent to its first frame and ends with status
+// 0 on a close request.
+TEST_F(StartUpDeathTest, RunsSilentToItsFirstFrameWithoutASoundDevice) {
+    EXPECT_EXIT(
+        {
+            TestUseHeadless("software");
+            setenv("ALSOFT_DRIVERS", "no-such-backend", 1);
+            TestReportAudioFailureAsError(true);
+            TestScriptInput(true);
+            StartUp();
+            if (IsAudioDeviceReady()) _exit(3);
+            const long first = TestFrameCount();
+            TestSetFrameHook([first](long frame) {
+                fprintf(stderr, "frame %ld\n", frame - first);
+                TestRequestClose();
+            });
+            for (;;) FrameTick();
+        },
+        ::testing::ExitedWithCode(0), "^frame 1\n$");
+}
+
+// From the sound device on, only a fatal message ends the run: an error is
+// printed and the game goes on. Before that raylib's own exit level holds.
+TEST_F(StartUpDeathTest, OnlyAFatalMessageEndsTheRunOnceStarted) {
+    struct Case {
+        const char *name;
+        int level;
+        int status;
+        const char *output;
+    };
+    const Case cases[] = {
+        {"error", LOG_ERROR, 0, "ERROR: a test error\nran on\n$"},
+        {"fatal", LOG_FATAL, 1, "FATAL: a test error\n$"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EXIT(
+            {
+                TestUseHeadless("software");
+                StartUp();
+                fflush(stdout);
+                dup2(2, 1);  // the log goes to standard output: show it with standard error
+                TraceLog(c.level, "a test error");
+                fprintf(stderr, "ran on\n");
+                _exit(0);
+            },
+            ::testing::ExitedWithCode(c.status), c.output)
+            << c.name;
+    }
+    EXPECT_EXIT(
+        {
+            fflush(stdout);
+            dup2(2, 1);
+            TraceLog(LOG_ERROR, "an error before start-up");
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(1), "^ERROR: an error before start-up\n$");
+}
+
+TEST_F(StartUpDeathTest, AWindowThatCannotOpenEndsItWithStatusOne) {
+    EXPECT_EXIT(
+        {
+            TestUseHeadless("software");
+            SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "no-such-video-driver", SDL_HINT_OVERRIDE);
+            StartUp();
+            _exit(3);
+        },
+        ::testing::ExitedWithCode(1), "^Pebbleheart: cannot open the window\n$");
 }
 
 // --- Close requests ---------------------------------------------------------------

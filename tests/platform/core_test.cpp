@@ -1,11 +1,14 @@
 // Window, input, frames and the random generator: keys and the wheel
 // through real SDL events, the exit key, scripted input, frame hooks,
-// pacing, and a window that cannot be opened.
+// pacing, a window that cannot be opened and the log's exit level.
 #include <SDL.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <map>
+#include <string>
+
+#include <unistd.h>
 
 #include "platform/internal.h"
 #include "platform_test_util.h"
@@ -284,14 +287,67 @@ TEST_F(Window, TargetRateSleepsOutTheFrameUnlessUncapped) {
     SetTargetFPS(0);
 }
 
-TEST(WindowFailure, ExitsWithStatusOneAndSaysSoOnStandardError) {
+TEST(WindowFailure, IsReportedAndLeavesNothingHalfMade) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // As in raylib 3.5, InitWindow reports the failure and returns; the
+    // program asks IsWindowReady. A working driver opens a window after it.
     EXPECT_EXIT(
         {
             SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "no-such-video-driver", SDL_HINT_OVERRIDE);
+            const int warnings = TestWarningCount();
+            ::testing::internal::CaptureStdout();
             InitWindow(1200, 600, "VX-417 - Pebbleheart");
+            const std::string out = ::testing::internal::GetCapturedStdout();
+            fprintf(stderr, "ready %d, %dx%d, %d warning(s), says why: %d\n", IsWindowReady(), GetScreenWidth(),
+                    GetScreenHeight(), TestWarningCount() - warnings,
+                    out.find("WARNING: DISPLAY: cannot open the window: SDL video: ") == 0);
+            if (!TestUseHeadless("software")) _exit(3);
+            InitWindow(320, 200, "second try");
+            fprintf(stderr, "then ready %d, %dx%d\n", IsWindowReady(), GetScreenWidth(), GetScreenHeight());
+            CloseWindow();
+            exit(0);
         },
-        ::testing::ExitedWithCode(1), "cannot open the window");
+        ::testing::ExitedWithCode(0),
+        "^ready 0, 0x0, 1 warning\\(s\\), says why: 1\nthen ready 1, 320x200\n$");
+}
+
+// TraceLog ends the process with status 1, once the line is printed, for a
+// message at or above the exit level (LOG_ERROR unless SetTraceLogExit
+// moves it); a message below the log level is dropped and never ends it.
+TEST(TraceLogExit, EndsTheProcessAtOrAboveTheExitLevel) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr int DEFAULT = -1;
+    struct Case {
+        int logLevel, exitLevel, message;
+        int status;
+        const char *output;
+    };
+    const Case cases[] = {
+        {DEFAULT, DEFAULT, LOG_INFO, 0, "^INFO: note 7\nran on\n$"},
+        {DEFAULT, DEFAULT, LOG_WARNING, 0, "^WARNING: note 7\nran on\n$"},
+        {DEFAULT, DEFAULT, LOG_ERROR, 1, "^ERROR: note 7\n$"},
+        {DEFAULT, DEFAULT, LOG_FATAL, 1, "^FATAL: note 7\n$"},
+        {DEFAULT, LOG_FATAL, LOG_ERROR, 0, "^ERROR: note 7\nran on\n$"},
+        {DEFAULT, LOG_FATAL, LOG_FATAL, 1, "^FATAL: note 7\n$"},
+        {DEFAULT, LOG_WARNING, LOG_WARNING, 1, "^WARNING: note 7\n$"},
+        {DEFAULT, LOG_NONE, LOG_FATAL, 0, "^FATAL: note 7\nran on\n$"},
+        {LOG_NONE, DEFAULT, LOG_FATAL, 0, "^ran on\n$"},
+        {LOG_WARNING, DEFAULT, LOG_INFO, 0, "^ran on\n$"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EXIT(
+            {
+                fflush(stdout);
+                dup2(2, 1);  // the log goes to standard output: show it with standard error
+                if (c.logLevel != DEFAULT) SetTraceLogLevel(c.logLevel);
+                if (c.exitLevel != DEFAULT) SetTraceLogExit(c.exitLevel);
+                TraceLog(c.message, "note %d", 7);
+                fprintf(stderr, "ran on\n");
+                exit(0);
+            },
+            ::testing::ExitedWithCode(c.status), c.output)
+            << "log level " << c.logLevel << ", exit level " << c.exitLevel << ", message " << c.message;
+    }
 }
 
 TEST(AudioAtExit, ProcessEndWithTheDeviceOpenIsQuiet) {

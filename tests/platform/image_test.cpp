@@ -137,9 +137,9 @@ TEST(ImageOps, FormatsAndColors) {
     unsigned char *rgb = (unsigned char *)malloc(2 * 3);
     const unsigned char bytes[6] = {1, 2, 3, 250, 251, 252};
     memcpy(rgb, bytes, 6);
-    Image img = {rgb, 2, 1, 1, PIXELFORMAT_UNCOMPRESSED_R8G8B8};
-    ImageFormat(&img, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
-    EXPECT_EQ(img.format, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
+    Image img = {rgb, 2, 1, 1, UNCOMPRESSED_R8G8B8};
+    ImageFormat(&img, UNCOMPRESSED_R8G8B8A8);
+    EXPECT_EQ(img.format, UNCOMPRESSED_R8G8B8A8);
     Color *colors = LoadImageColors(img);
     ASSERT_NE(colors, nullptr);
     EXPECT_TRUE(Near(colors[0], {1, 2, 3, 255}, 0));
@@ -155,6 +155,60 @@ TEST(ImageOps, FormatsAndColors) {
     UnloadImage(gen);
 }
 
+// Every uncompressed format: what a colour becomes there and back (also
+// through a copied window, which walks the pixels by their size), and the
+// float formats clamping what lies outside 0..1.
+TEST(ImageOps, EveryUncompressedFormatRoundTrips) {
+    const Color in = {200, 100, 50, 128};
+    struct Case {
+        int format;
+        Color back;
+    };
+    const Case cases[] = {
+        {UNCOMPRESSED_GRAYSCALE, {124, 124, 124, 255}},
+        {UNCOMPRESSED_GRAY_ALPHA, {124, 124, 124, 128}},
+        {UNCOMPRESSED_R5G6B5, {197, 101, 49, 255}},
+        {UNCOMPRESSED_R8G8B8, {200, 100, 50, 255}},
+        {UNCOMPRESSED_R5G5B5A1, {197, 99, 49, 255}},
+        {UNCOMPRESSED_R4G4B4A4, {204, 102, 51, 136}},
+        {UNCOMPRESSED_R8G8B8A8, {200, 100, 50, 128}},
+        {UNCOMPRESSED_R32, {124, 124, 124, 255}},
+        {UNCOMPRESSED_R32G32B32, {200, 100, 50, 255}},
+        {UNCOMPRESSED_R32G32B32A32, {200, 100, 50, 128}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE("format " + std::to_string(c.format));
+        Image img = GenImageColor(3, 2, in);
+        ImageFormat(&img, c.format);
+        ASSERT_EQ(img.format, c.format);
+        Image part = ImageFromImage(img, {1, 1, 2, 1});
+        EXPECT_TRUE(Near(GetImageColor(part, 1, 0), c.back, 0)) << Str(GetImageColor(part, 1, 0));
+        ImageFormat(&img, UNCOMPRESSED_R8G8B8A8);
+        EXPECT_TRUE(Near(((Color *)img.data)[5], c.back, 0));
+        UnloadImage(part);
+        UnloadImage(img);
+    }
+
+    float texel[4] = {1.5f, -0.25f, 0.5f, NAN};
+    float *data = (float *)malloc(sizeof texel);
+    memcpy(data, texel, sizeof texel);
+    Image floats = {data, 1, 1, 1, UNCOMPRESSED_R32G32B32A32};
+    EXPECT_TRUE(Near(GetImageColor(floats, 0, 0), {255, 0, 128, 0}, 0));
+    UnloadImage(floats);
+}
+
+TEST(ImageOps, CompressedFormatsAreRefusedWithAWarning) {
+    for (int format : {COMPRESSED_DXT1_RGB, COMPRESSED_ETC2_RGB, COMPRESSED_ASTC_8x8_RGBA}) {
+        Image img = GenImageColor(4, 4, RED);
+        const int warnings = TestWarningCount();
+        ImageFormat(&img, format);
+        EXPECT_EQ(TestWarningCount(), warnings + 1);
+        EXPECT_EQ(img.format, UNCOMPRESSED_R8G8B8A8);
+        EXPECT_TRUE(Near(GetImageColor(img, 3, 3), RED, 0));
+        UnloadImage(img);
+    }
+}
+
 TEST(ImageFiles, PngRoundTripAndLoadFailures) {
     Image img = Pattern(5, 4, 200);
     std::string path = ScratchPath("round_trip.png");
@@ -162,7 +216,7 @@ TEST(ImageFiles, PngRoundTripAndLoadFailures) {
     Image back = LoadImage(path.c_str());
     ASSERT_EQ(back.width, 5);
     ASSERT_EQ(back.height, 4);
-    EXPECT_EQ(back.format, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
+    EXPECT_EQ(back.format, UNCOMPRESSED_R8G8B8A8);
     for (int y = 0; y < 4; y++)
         for (int x = 0; x < 5; x++) EXPECT_TRUE(Near(Px(back, x, y), Px(img, x, y), 0));
     UnloadImage(back);
@@ -232,7 +286,7 @@ TEST(ImageFiles, PngFromMemoryAndItsFailures) {
     Image back = LoadImageFromMemory(".png", bytes.data(), (int)bytes.size());
     ASSERT_EQ(back.width, 6);
     ASSERT_EQ(back.height, 3);
-    EXPECT_EQ(back.format, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
+    EXPECT_EQ(back.format, UNCOMPRESSED_R8G8B8A8);
     for (int y = 0; y < 3; y++)
         for (int x = 0; x < 6; x++) EXPECT_TRUE(Near(Px(back, x, y), Px(img, x, y), 0));
     UnloadImage(back);

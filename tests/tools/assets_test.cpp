@@ -65,7 +65,7 @@ Picture Load(const std::string &name) {
     Picture p;
     Image img = LoadImage((kRoot + "/gfx/" + name).c_str());
     if (img.data == nullptr) return p;
-    ImageFormat(&img, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
+    ImageFormat(&img, UNCOMPRESSED_R8G8B8A8);
     Color *c = LoadImageColors(img);
     p.w = img.width;
     p.h = img.height;

@@ -117,7 +117,7 @@ TEST_F(IslandTest, CheckRefusesImagesTheGameCannotUse) {
     ASSERT_TRUE(WritePlayableMap(dir + "/edge_copper.png"));
     {
         Image img = LoadImage((dir + "/edge_copper.png").c_str());
-        ImageFormat(&img, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
+        ImageFormat(&img, UNCOMPRESSED_R8G8B8A8);
         Color *px = (Color *)img.data;
         for (int i = 0; i < MAP_CELLS; i++)
             if (px[i].r == C_COPPER8.r && px[i].g == C_COPPER8.g && px[i].b == C_COPPER8.b) px[i] = C_GRASS1;
@@ -171,7 +171,7 @@ TEST_F(IslandTest, CheckAndFillOfAnImageInMemoryAnswerAsForTheFile) {
         std::string whyFile, whyMemory;
         EXPECT_EQ(CheckIslandImage(path.c_str(), whyFile), c.ok);
         Image img = LoadImage(path.c_str());
-        ImageFormat(&img, PIXELFORMAT_UNCOMPRESSED_R8G8B8);  // no alpha: read as 255
+        ImageFormat(&img, UNCOMPRESSED_R8G8B8);  // no alpha: read as 255
         EXPECT_EQ(CheckIslandPixels(img, path.c_str(), whyMemory), c.ok);
         EXPECT_EQ(whyMemory, whyFile);
         std::string whyNamed;
@@ -187,7 +187,7 @@ TEST_F(IslandTest, CheckAndFillOfAnImageInMemoryAnswerAsForTheFile) {
     LoadIslandMap();
     std::vector<int> fromFile(terrainMap, terrainMap + MAP_CELLS);
     Image img = LoadImage(ISLAND_IMAGE_PATH);
-    ImageFormat(&img, PIXELFORMAT_UNCOMPRESSED_R8G8B8);
+    ImageFormat(&img, UNCOMPRESSED_R8G8B8);
     TestSetRandomSource(SeededRandom(7));
     LoadIslandMapFromImage(img);
     UnloadImage(img);

@@ -111,7 +111,7 @@ Image Compose(const std::string &tiles, const std::string (&trims)[TRIM_PASSES])
 Image TexelsOf(Texture2D tex) {
     int w = 0, h = 0;
     const uint8_t *texels = plat::TexelsFor(tex.id, &w, &h);
-    return Image{(void *)texels, w, h, 1, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8};
+    return Image{(void *)texels, w, h, 1, UNCOMPRESSED_R8G8B8A8};
 }
 
 // --- Reading blocks back ---------------------------------------------------------
@@ -311,7 +311,7 @@ Image ReferenceCompose(const std::string &tilesPath, const std::string (&trimPat
     static uint8_t done[MAP_CELLS];
     memset(done, 0, sizeof done);
     Image tiles = LoadImage(tilesPath.c_str());
-    ImageFormat(&tiles, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
+    ImageFormat(&tiles, UNCOMPRESSED_R8G8B8A8);
     Image img = GenImageColor(ISLAND_PIXELS, ISLAND_PIXELS, Color{0, 0, 0, 0});
     for (int i = 0; i < MAP_CELLS; i++) {
         int c = terrainMap[i];
@@ -321,7 +321,7 @@ Image ReferenceCompose(const std::string &tilesPath, const std::string (&trimPat
     for (int p = 0; p < TRIM_PASSES; p++) {
         int K = codes[p];
         Image sh = LoadImage(trimPaths[p].c_str());
-        ImageFormat(&sh, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
+        ImageFormat(&sh, UNCOMPRESSED_R8G8B8A8);
         for (int y = 0; y < 256; y++)
             for (int x = 0; x < 256; x++) {
                 if (done[x + y * 256]) continue;
@@ -368,7 +368,7 @@ long FirstDifference(const Image &a, const Image &b) {
 void ExpectSamePicture(const Image &fast, const Image &reference) {
     ASSERT_EQ(fast.width, ISLAND_PIXELS);
     ASSERT_EQ(fast.height, ISLAND_PIXELS);
-    ASSERT_EQ(fast.format, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
+    ASSERT_EQ(fast.format, UNCOMPRESSED_R8G8B8A8);
     long d = FirstDifference(fast, reference);
     if (d >= 0) {
         Color f = ((const Color *)fast.data)[d], r = ((const Color *)reference.data)[d];
