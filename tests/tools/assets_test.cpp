@@ -1,5 +1,5 @@
 // Checks of the generated asset files: that the generator reproduces the
-// committed gfx/ and sfx/ byte for byte, that every file has the size and
+// committed gfx/, sfx/ and dist/icons/ byte for byte, that every file has the size and
 // layout the game draws it with, that the fonts load through the platform
 // layer, that the island image is playable, and that the sounds are sane.
 #include <gtest/gtest.h>
@@ -61,9 +61,9 @@ struct Picture {
     Color At(int x, int y) const { return px[(size_t)y * w + x]; }
 };
 
-Picture Load(const std::string &name) {
+Picture LoadPath(const std::string &path) {
     Picture p;
-    Image img = LoadImage((kRoot + "/gfx/" + name).c_str());
+    Image img = LoadImage(path.c_str());
     if (img.data == nullptr) return p;
     ImageFormat(&img, UNCOMPRESSED_R8G8B8A8);
     Color *c = LoadImageColors(img);
@@ -74,6 +74,8 @@ Picture Load(const std::string &name) {
     UnloadImage(img);
     return p;
 }
+
+Picture Load(const std::string &name) { return LoadPath(kRoot + "/gfx/" + name); }
 
 bool Same(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
@@ -103,7 +105,7 @@ TEST(AssetGenerator, ReproducesTheCommittedFilesByteForByteInADeepFolder) {
     const fs::path errors = fs::path(PEBBLE_BINARY_DIR) / "assetgen_repro.err";
     ASSERT_EQ(RunAssetgen(out, errors), 0) << ReadText(errors);
     EXPECT_EQ(ReadText(errors), "");
-    for (const char *dir : {"gfx", "sfx"}) {
+    for (const char *dir : {"gfx", "sfx", "dist/icons"}) {
         std::set<std::string> made = FilesUnder(out / dir), committed = FilesUnder(fs::path(kRoot) / dir);
         EXPECT_FALSE(made.empty()) << dir;
         EXPECT_EQ(made, committed) << "the generator and " << dir << "/ hold different files";
@@ -212,6 +214,36 @@ int Opaque(const Picture &p, int x0, int y0, int w, int h, int minAlpha = 128) {
     return n;
 }
 }  // namespace
+
+// The menu icon in every size of the icon theme: square, round (clear
+// corners, a solid middle), and crisp: a size that is not hand-drawn is the
+// hand-drawn one below it scaled up by whole pixels, never resampled.
+TEST(AssetFiles, IconsComeInEveryThemeSizeAndStayCrisp) {
+    struct Size {
+        int size, master;
+    };
+    const Size table[] = {{16, 16}, {24, 24}, {32, 32}, {48, 24}, {64, 32}, {128, 32}, {256, 32}};
+    const fs::path theme = fs::path(kRoot) / "dist/icons/hicolor";
+    auto name = [](int size) { return std::to_string(size) + "x" + std::to_string(size) + "/apps/pebbleheart.png"; };
+    std::set<std::string> want;
+    for (const Size &s : table) want.insert(name(s.size));
+    EXPECT_EQ(FilesUnder(theme), want);
+    for (const Size &s : table) {
+        Picture p = LoadPath((theme / name(s.size)).string()), m = LoadPath((theme / name(s.master)).string());
+        ASSERT_EQ(p.w, s.size) << s.size;
+        ASSERT_EQ(p.h, s.size) << s.size;
+        ASSERT_EQ(m.w, s.master) << s.master;
+        for (int x : {0, s.size - 1})
+            for (int y : {0, s.size - 1}) EXPECT_EQ(p.At(x, y).a, 0) << s.size << ": corner " << x << ", " << y;
+        EXPECT_EQ(Opaque(p, s.size / 4, s.size / 4, s.size / 2, s.size / 2, 255), s.size * s.size / 4) << s.size;
+        const int f = s.size / s.master;
+        int differ = 0;
+        for (int y = 0; y < s.size; y++)
+            for (int x = 0; x < s.size; x++)
+                if (!Same(p.At(x, y), m.At(x / f, y / f))) differ++;
+        EXPECT_EQ(differ, 0) << s.size << " is not the " << s.master << "-pixel icon scaled " << f << " times";
+    }
+}
 
 TEST(AssetFiles, EveryTileIsOpaqueAndEveryIconAndFrameIsDrawn) {
     Picture tiles = Load("tiles.png");

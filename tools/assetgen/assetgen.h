@@ -69,6 +69,14 @@ Canvas MakeIslandImage();  // map.png, 256 x 256, terrain colour codes
 int TerrainOfColour(Rgba c);
 Canvas MakeMapPicture(const Canvas &island, int size, bool markHouses);
 
+// icons.cpp: the application icon for the desktop menu, in the sizes of the
+// icon theme. Each size is a hand-drawn master (16, 24 or 32 pixels) scaled
+// up by whole pixels.
+constexpr int ICON_SIZE_COUNT = 7;
+extern const int ICON_SIZES[ICON_SIZE_COUNT];  // 16, 24, 32, 48, 64, 128, 256
+int IconMasterSize(int size);                  // the master a size is drawn from, 0 if none
+Canvas MakeIcon(int size);                     // size x size; empty for a size no master divides
+
 // sounds.cpp
 extern const int SOUND_RATE;
 std::vector<int16_t> MakeSound(int number);  // 1..5

@@ -1,6 +1,7 @@
 // assetgen: draws every picture, font and sound of the game.
 //
-//   assetgen <output-root>            writes <output-root>/gfx/... and /sfx/...
+//   assetgen <output-root>            writes <output-root>/gfx/..., /sfx/... and
+//                                     the icons under /dist/icons/hicolor/...
 //   assetgen --contact-sheet <a.png>  writes review sheets (a.png with every
 //                                     small picture at 4x, a-ui.png with the
 //                                     frame pictures over the panel pattern,
@@ -77,6 +78,13 @@ int WriteAll(const std::string &root) {
         const std::string path = root + "/sfx/" + std::string(3 - number.size(), '0') + number + ".wav";
         errno = 0;
         ok &= Checked(WriteWav(path, MakeSound(n), SOUND_RATE), path);
+    }
+    // The icons in the icon theme's own layout, so installing them is one copy.
+    for (int size : ICON_SIZES) {
+        const std::string n = std::to_string(size);
+        const std::string folder = root + "/dist/icons/hicolor/" + n + "x" + n + "/apps";
+        if (!MakeFolder(folder)) return 1;
+        ok &= WritePicture(folder + "/pebbleheart.png", MakeIcon(size));
     }
     return ok ? 0 : 1;
 }
@@ -226,6 +234,7 @@ int ContactSheets(const std::string &path) {
         s.Add(MakeFontDeco(), 2);
         s.Add(MakeFontSquare(), 4);
         s.Add(MakeFontBubble(), 2);
+        for (int master : {16, 24, 32}) s.Add(MakeIcon(master), 4);
         s.Add(MakeMapPicture(island, 32, false), 4, false);
         s.Add(MakeMapPicture(island, 128, true), 4, false);
         s.Add(island, 2, false);
