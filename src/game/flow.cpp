@@ -8,6 +8,7 @@
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include "game/assets.h"
 #include "game/state.h"
@@ -22,6 +23,9 @@ constexpr int SHAKE_FRAMES = 180;
 constexpr int CHEAT_HARVESTED = 173;
 constexpr int CHEAT_QUAKES = 72;
 constexpr int CHEAT_RESOURCES = 10;
+constexpr const char *START_FOLDER_HINT =
+    "; start the game from the folder that holds gfx/ and sfx/, or through the installed launcher "
+    "pebbleheart";
 
 // Waits for Z to be released after a press seen during this wait. A key held
 // as the wait begins ends it when released; a press and release between two
@@ -55,6 +59,10 @@ void StartUp(void) {
     // (the scatter would draw for ever); refuse it before any window opens.
     std::string why;
     if (!CheckIslandImage(ISLAND_IMAGE_PATH, why)) {
+        // No island image at all most likely means the game was started
+        // from the wrong folder, since it reads its files relative to the
+        // working directory: say where it must be started from.
+        if (access(ISLAND_IMAGE_PATH, F_OK) != 0) why += START_FOLDER_HINT;
         fprintf(stderr, "%s\n", why.c_str());
         exit(1);
     }

@@ -32,10 +32,17 @@ TEST_F(StartUpDeathTest, RefusesABadIslandImageBeforeTheWindowOpens) {
         std::function<bool(const std::string &)> write;
         const char *message;
     };
+    // Without the file the message also says where to start the game from;
+    // a damaged file is not a wrong folder, so it does not.
+    const char *wrongFolder =
+        "^gfx/map\\.png: cannot be read as a PNG image \\(missing or damaged\\); start the game from the "
+        "folder that holds gfx/ and sfx/, or through the installed launcher pebbleheart\n$";
     const Case cases[] = {
-        {"missing", nullptr, "^gfx/map\\.png: cannot be read[^\n]*\n$"},
+        {"missing", nullptr, wrongFolder},
+        {"no gfx folder",
+         [](const std::string &p) { return rmdir(p.substr(0, p.rfind('/')).c_str()) == 0; }, wrongFolder},
         {"unreadable", [](const std::string &p) { return worldtest::WriteBytes(p, "not a png at all"); },
-         "^gfx/map\\.png: cannot be read[^\n]*\n$"},
+         "^gfx/map\\.png: cannot be read as a PNG image \\(missing or damaged\\)\n$"},
         {"size", [](const std::string &p) { return worldtest::WriteImage(p, 255, 256, worldtest::C_GRASS1); },
          "^gfx/map\\.png: is 255 x 256 pixels[^\n]*\n$"},
         {"wood", [](const std::string &p) { return worldtest::WritePlayableMap(p, 10); },
