@@ -5,8 +5,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/common.sh
 
+# dpkg-dev, lintian and desktop-file-utils build and check the Debian package
+# and the menu entry (tests/install).
 ensure_packages "${PLAY_PACKAGES[@]}" libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-apps \
-    imagemagick libegl-mesa0 libgl1-mesa-dri clang libclang-rt-14-dev
+    imagemagick libegl-mesa0 libgl1-mesa-dri clang libclang-rt-14-dev \
+    dpkg-dev lintian desktop-file-utils
 
 # Headless: SDL draws offscreen, OpenAL Soft mixes into its null backend.
 unset DISPLAY WAYLAND_DISPLAY

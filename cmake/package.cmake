@@ -1,0 +1,60 @@
+# The Debian package: `cpack -G DEB` in the build folder writes
+# pebbleheart_<version>_<arch>.deb with the installation of install.cmake
+# under /usr. Its version and maintainer come from the top entry of
+# dist/debian/changelog, so the package and its changelog always agree.
+# dpkg-shlibdeps (Debian's dpkg-dev) works out the runtime dependencies from
+# the linked libraries.
+
+file(STRINGS ${PROJECT_SOURCE_DIR}/dist/debian/changelog PEBBLE_CHANGELOG)
+list(GET PEBBLE_CHANGELOG 0 PEBBLE_CHANGELOG_TOP)
+if(NOT PEBBLE_CHANGELOG_TOP MATCHES "^pebbleheart \\(([0-9][A-Za-z0-9.+~]*)\\) ")
+  message(FATAL_ERROR "dist/debian/changelog must start with 'pebbleheart (<version>) ...', not '${PEBBLE_CHANGELOG_TOP}'")
+endif()
+set(PEBBLE_VERSION ${CMAKE_MATCH_1})
+set(PEBBLE_CHANGELOG_MAINTAINER "")
+foreach(line IN LISTS PEBBLE_CHANGELOG)
+  if(line MATCHES "^ -- (.+ <[^<>]+@[^<>]+>)  ")
+    set(PEBBLE_CHANGELOG_MAINTAINER "${CMAKE_MATCH_1}")
+    break()
+  endif()
+endforeach()
+if(PEBBLE_CHANGELOG_MAINTAINER STREQUAL "")
+  message(FATAL_ERROR "dist/debian/changelog: the top entry has no ' -- Name <address>  date' line")
+endif()
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME pebbleheart)
+set(CPACK_PACKAGE_VERSION ${PEBBLE_VERSION})
+set(CPACK_PACKAGE_VENDOR "the Pebbleheart developers")
+set(CPACK_PACKAGE_CONTACT "${PEBBLE_CHANGELOG_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "top-down island game of harvesting and moai carving")
+# Lines of the long description stay under 80 characters.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "VX-417 - Pebbleheart is a small single-player tile game in a desktop"
+  "window. You walk over an island of 256 by 256 cells and harvest eight"
+  "kinds of resources - granite, polish, tar, wood, crystal, berries, copper"
+  "and rubies - before recurring quakes destroy them. At your house you carve"
+  "a stone statue, a moai, in one of eight styles, and carry it across the"
+  "island to the house of your love. She is pleased only by the style she"
+  "secretly prefers; the ancestors standing on the island hint at it when you"
+  "walk into them. Her verdict ends the game, and the next one begins."
+  ""
+  "The game draws crisp pixel art at 60 frames a second, with sound, and"
+  "runs on SDL2, SDL2_image and OpenAL Soft.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# Shipped binaries carry no symbols; the build tree keeps its debug build.
+set(CPACK_STRIP_FILES ON)
+
+# One package of the game and the launcher in /usr/games (see install.cmake).
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_COMPONENTS_ALL game debian_launcher)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+
+include(CPack)
