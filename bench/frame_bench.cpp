@@ -6,7 +6,8 @@
 // FrameLogic runs the logic of a frame (the clocks, UpdateTextBoxes,
 // CompleteHarvests, UpdatePlayer, AnimateEntities, UpdateEffects,
 // UpdateQuakes); FrameTick is the whole frame, logic plus drawing and
-// presenting; DrawFrame the drawing alone. The state is put back every 40
+// presenting; DrawFrame the drawing alone, and DrawFrameZoomed the same
+// drawing with the camera zoomed in one wheel notch. The state is put back every 40
 // frames (outside the timing), before any harvest icon has faded out.
 // DrawFrame calls EndDrawing, so it presents too; the frames are uncapped.
 #include <benchmark/benchmark.h>
@@ -215,5 +216,15 @@ BENCHMARK(BM_BusyFrameTick)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 void BM_BusyDrawFrame(benchmark::State &state) { RunFrames(state, DrawFrame, true); }
 BENCHMARK(BM_BusyDrawFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// The same frame after one notch of the wheel (zoom 1.1): every draw
+// through the camera then lands at fractional places and scales (the
+// island at 4.4 pixels a texel, the icons at 70.4 pixels).
+void DrawZoomedFrame() {
+    viewCamera.zoom = 1.1f;
+    DrawFrame();
+}
+void BM_BusyDrawFrameZoomed(benchmark::State &state) { RunFrames(state, DrawZoomedFrame, true); }
+BENCHMARK(BM_BusyDrawFrameZoomed)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 }  // namespace

@@ -30,16 +30,13 @@ namespace {
 
 bool sdlPending = false;  // an SDL draw may sit in the renderer's queue
 
-// One axis of a copy: pixels [pix0, pix1) show texel `tex`.
-struct Run {
-    int tex, pix0, pix1;
-};
 // Pixels [x0, x1) of a row that a source row leaves (0), stores (1) or
 // blends (2).
 struct Span {
     int x0, x1, kind;
 };
-std::vector<Run> xRuns, yRuns;
+// The texel runs of a copy's two axes.
+std::vector<TexelRun> xRuns, yRuns;
 std::vector<Span> spans;
 // A stored row, pixel by pixel.
 std::vector<uint32_t> rowStore;
@@ -96,42 +93,6 @@ void BlendRow(uint32_t *row, int x0, int x1) {
     }
 }
 
-// The runs of one axis: which texel each pixel in [p0, p1) shows, by the
-// pixel-centre rule (a pixel shows the texel under its centre), wrapped
-// into the texture. The destination [d0, d0 + dLen) shows the source
-// [s0, s0 + sLen), mirrored when flip is set.
-int BuildRuns(double s0, double sLen, double d0, double dLen, bool flip, int p0, int p1, int texSize,
-              std::vector<Run> &out) {
-    auto srcAt = [&](double x) { return flip ? s0 + (d0 + dLen - x) * sLen / dLen : s0 + (x - d0) * sLen / dLen; };
-    auto edge = [&](double u) {
-        return SnapEdge(flip ? d0 + dLen - (u - s0) * dLen / sLen : d0 + (u - s0) * dLen / sLen);
-    };
-    auto wrap = [&](long long t) { return (int)(((t % texSize) + texSize) % texSize); };
-    double ua = srcAt(p0 + 0.5), ub = srcAt(p1 - 0.5);
-    const long long t0 = (long long)std::floor(std::min(ua, ub));
-    const long long t1 = (long long)std::floor(std::max(ua, ub)) + 1;
-    const int maxRuns = (int)out.size();
-    int n = 0;
-    if (t1 - t0 <= 2LL * (p1 - p0) + 2) {
-        // Texel by texel: its pixels lie between the snapped edges.
-        for (long long t = t0; t < t1 && n < maxRuns; t++) {
-            int ea = edge((double)t), eb = edge((double)(t + 1));
-            int lo = std::max(std::min(ea, eb), p0), hi = std::min(std::max(ea, eb), p1);
-            if (lo < hi) out[n++] = {wrap(t), lo, hi};
-        }
-    } else {
-        // Many more texels than pixels: look up each pixel's centre.
-        for (int x = p0; x < p1; x++) {
-            int t = wrap((long long)std::floor(srcAt(x + 0.5)));
-            if (n > 0 && out[n - 1].tex == t && out[n - 1].pix1 == x)
-                out[n - 1].pix1 = x + 1;
-            else if (n < maxRuns)
-                out[n++] = {t, x, x + 1};
-        }
-    }
-    return n;
-}
-
 // A test run may ask for pixels in only every n-th frame (the frame being
 // drawn is number frameCount + 1).
 bool PixelsOff() { return hooks.pixelFramesEvery > 1 && (hooks.frameCount + 1) % hooks.pixelFramesEvery != 0; }
@@ -166,8 +127,8 @@ bool Create() {
     }
     win.canvas = surface;
     win.renderer = renderer;
-    xRuns.assign((size_t)win.width + 1, Run{});
-    yRuns.assign((size_t)win.height + 1, Run{});
+    xRuns.assign((size_t)win.width + 1, TexelRun{});
+    yRuns.assign((size_t)win.height + 1, TexelRun{});
     spans.assign((size_t)win.width + 1, Span{});
     rowStore.assign((size_t)win.width + 4, 0);
     rowSrc.assign((size_t)win.width + 4, 0);
@@ -219,8 +180,8 @@ void Copy(const uint8_t *texels, int texW, int texH, bool opaque, double sx, dou
     const int px0 = std::max(SnapEdge(dx), 0), px1 = std::min(SnapEdge(dx + dw), win.canvas->w);
     const int py0 = std::max(SnapEdge(dy), 0), py1 = std::min(SnapEdge(dy + dh), win.canvas->h);
     if (px0 >= px1 || py0 >= py1) return;
-    const int nx = BuildRuns(sx, std::fabs(sw), dx, dw, sw < 0, px0, px1, texW, xRuns);
-    const int ny = BuildRuns(sy, std::fabs(sh), dy, dh, sh < 0, py0, py1, texH, yRuns);
+    const int nx = TexelRuns({sx, std::fabs(sw), dx, dw, sw < 0}, px0, px1, texW, xRuns.data(), (int)xRuns.size());
+    const int ny = TexelRuns({sy, std::fabs(sh), dy, dh, sh < 0}, py0, py1, texH, yRuns.data(), (int)yRuns.size());
     if (PixelsOff()) return;
     BeforeWrite();
 
@@ -228,13 +189,13 @@ void Copy(const uint8_t *texels, int texW, int texH, bool opaque, double sx, dou
     const uint32_t tr = tint.r, tg = tint.g, tb = tint.b, ta = tint.a;
     uint32_t *store = rowStore.data();
     for (int j = 0; j < ny; j++) {
-        const Run &ry = yRuns[j];
+        const TexelRun &ry = yRuns[j];
         const uint32_t *src = (const uint32_t *)texels + (size_t)ry.tex * texW;
         // The source row once: its pixels sorted into spans to leave, to
         // store and to blend, then applied to every pixel row it covers.
         int ns = 0;
         for (int i = 0; i < nx; i++) {
-            const Run &rx = xRuns[i];
+            const TexelRun &rx = xRuns[i];
             const uint32_t p = src[rx.tex];
             int kind = 0;
             if (p >> 24) {

@@ -3,12 +3,17 @@
 //
 // Every axis-aligned draw is cut to the part inside the window before it
 // reaches SDL: the island picture is 16384 px wide at scale 4, and SDL's
-// software renderer would otherwise scale the whole of it every frame. The
-// cut is made on whole texels and the destination is snapped to whole
-// pixels by the pixel-centre rule, so nearest sampling at an integer scale
-// gives the same pixels as the uncut draw, on every renderer alike.
-// Textures repeat: a source window past the texture's edge is split into
-// pieces that continue from the opposite edge.
+// software renderer would otherwise scale the whole of it every frame. Which
+// texel each window pixel shows is worked out here first, by the rule OpenGL
+// rasterises a quad with (texel_runs.cpp: the texel under the pixel's
+// centre), and SDL gets copies of whole texels onto whole pixels, each with
+// the same number of pixels per texel, so it cannot sample any other. Along
+// an axis at an uneven scale (a zoomed camera) the texture coordinate goes
+// as an interpolated span instead, split wherever a pixel centre lies too
+// near a texel's edge for OpenGL's rounding. Either way a draw at a
+// fractional place or scale, cut by the window or not, shows the same
+// pixels on every renderer. Textures repeat: a source window past the
+// texture's edge is split into pieces that continue from the opposite edge.
 #include <SDL.h>
 
 #include <algorithm>
@@ -69,79 +74,144 @@ int SplitRange(double t0, double t1, int size, Piece *out, int maxPieces) {
 }
 constexpr int MAX_PIECES = 64;
 
-// One axis of an axis-aligned copy: `count` texels from `tex` (inside one
-// repeat of the texture) onto pixels [pix0, pix1).
+// One axis of an axis-aligned copy for SDL: `count` texels from `tex`
+// (inside one repeat of the texture) onto pixels [pix0, pix1), every texel
+// on the same number of whole pixels. OpenGL then samples pixel i of the
+// copy at tex + (i + 0.5) / (pixels per texel): inside the texel the runs
+// give it, never near an edge where its own rounding could tip it over.
 struct Seg {
     int tex, count, pix0, pix1;
-    bool whole;  // shows its texels whole (not a texel cut by the window)
+    int PerTexel() const { return (pix1 - pix0) / count; }
 };
 
-// Splits one axis of a draw into segments whose pixels all lie inside
-// [p0, p1). A texel cut by that range gets a segment of its own (one texel
-// stretched over its visible pixels), so SDL never has to clip a scaled
-// copy; the software renderer's clipping of scaled copies rounds the
-// source and would shift texels.
-// With perTexel every texel gets a segment of its own (mirrored draws on the
-// software renderer, whose mirrored copies allocate a surface each time).
-// With cell > 0 the whole texels are also split where a cell of that many
-// texels ends (unless that would make too many segments), so each segment
-// can be checked against the texture's empty cells.
-int BuildSegs(double s0, double sLen, double d0, double dLen, bool flip, int p0, int p1, int texSize, Seg *out,
-              int maxSegs, bool perTexel, int cell = 0) {
-    auto srcAt = [&](double x) { return flip ? s0 + (d0 + dLen - x) * sLen / dLen : s0 + (x - d0) * sLen / dLen; };
-    auto edge = [&](double u) {
-        return SnapEdge(flip ? d0 + dLen - (u - s0) * dLen / sLen : d0 + (u - s0) * dLen / sLen);
-    };
-    // Texels seen by the first and last pixel centres.
-    double ua = srcAt(p0 + 0.5), ub = srcAt(p1 - 0.5);
-    const long long t0 = (long long)std::floor(std::min(ua, ub));
-    const long long t1 = (long long)std::floor(std::max(ua, ub)) + 1;
-    auto wrap = [&](long long t) { return (int)(((t % texSize) + texSize) % texSize); };
-    auto span = [&](long long a, long long b, int &lo, int &hi) {  // pixels of texels [a, b)
-        int ea = edge((double)a), eb = edge((double)b);
-        lo = std::min(ea, eb);
-        hi = std::max(ea, eb);
-    };
+// Groups the runs of one axis into segments of neighbouring texels that
+// continue each other in the texture and cover the same number of pixels
+// each. At a whole scale that is all of them but the ones the window or the
+// texture's edge cuts; at an uneven scale texels of n and n + 1 pixels take
+// turns, each group a copy of its own.
+// With perTexel every texel gets a segment of its own (mirrored draws on
+// SDL's software renderer, whose mirrored copies allocate a surface each
+// time). With cell > 0 a segment also ends where a cell of that many texels
+// ends, so each segment can be checked against the texture's empty cells.
+int BuildSegs(const TexelRun *runs, int nRuns, bool perTexel, int cell, Seg *out) {
     int n = 0;
-    auto add = [&](long long t, long long count, int lo, int hi, bool whole) {
-        lo = std::max(lo, p0);
-        hi = std::min(hi, p1);
-        if (lo < hi && n < maxSegs) out[n++] = {wrap(t), (int)count, lo, hi, whole};
-    };
-    if (cell > 0 && (t1 - t0) / cell + 2 * ((t1 - t0) / texSize) + 6 > maxSegs) cell = 0;
-    // Cut segments keep their texels' pixels exact only at a whole scale.
-    const double scale = dLen / sLen;
-    if (cell > 0 && !(scale >= 1.0 && std::fabs(scale - std::round(scale)) < 1e-9)) cell = 0;
-    long long a = t0, b = t1;
-    int lo, hi;
-    span(t0, t0 + 1, lo, hi);
-    if (lo < p0 || hi > p1 || t1 - t0 == 1) {
-        add(t0, 1, lo, hi, false);
-        a = t0 + 1;
-    }
-    if (b > a) {
-        span(t1 - 1, t1, lo, hi);
-        if (lo < p0 || hi > p1) {
-            add(t1 - 1, 1, lo, hi, false);
-            b = t1 - 1;
+    for (int i = 0; i < nRuns; i++) {
+        const TexelRun &r = runs[i];
+        if (n > 0 && !perTexel && !(cell > 0 && r.tex % cell == 0)) {
+            Seg &s = out[n - 1];
+            // Runs come in texel order: leftwards when mirrored.
+            if (r.tex == s.tex + s.count && r.pix1 - r.pix0 == s.PerTexel() && (r.pix0 == s.pix1 || r.pix1 == s.pix0)) {
+                s.count++;
+                s.pix0 = std::min(s.pix0, r.pix0);
+                s.pix1 = std::max(s.pix1, r.pix1);
+                continue;
+            }
         }
-    }
-    // Whole texels in between, split where the texture repeats.
-    for (long long t = a; t < b;) {
-        long long end = std::min(b, (long long)(std::floor((double)t / texSize) + 1) * texSize);
-        if (perTexel) end = t + 1;
-        if (cell > 0) end = std::min(end, t + (cell - wrap(t) % cell));
-        span(t, end, lo, hi);
-        add(t, end - t, lo, hi, true);
-        t = end;
+        out[n++] = {r.tex, 1, r.pix0, r.pix1};
     }
     return n;
 }
-constexpr int MAX_SEGS = 64;
+
+// SDL's software renderer mirrors through a temporary surface per copy, so
+// small mirrored draws go texel by texel there.
+constexpr int MAX_SPLIT_TEXELS = 62;
+
+// An axis-aligned copy as SDL gets it.
+struct Quad {
+    SDL_Rect src;
+    SDL_FRect dst;
+};
+
+// Room for the runs and segments of one draw: never more than the window
+// has pixels along the axis. Made once for the window's size.
+struct CopyScratch {
+    std::vector<TexelRun> runs;
+    std::vector<Seg> xs, ys;
+    std::vector<TexelSpan> spansX, spansY;
+    std::vector<Quad> held, row;
+};
+CopyScratch &ScratchForWindow() {
+    static CopyScratch s;
+    const size_t w = (size_t)std::max(win.width, 1) + 1, h = (size_t)std::max(win.height, 1) + 1;
+    if (s.xs.size() < w || s.ys.size() < h) {
+        s.runs.resize(std::max(w, h));
+        s.xs.resize(w);
+        s.ys.resize(h);
+        s.spansX.resize(w);
+        s.spansY.resize(h);
+        s.held.resize(w);
+        s.row.resize(w);
+    }
+    return s;
+}
+
+// How near a texel's edge (in texels) a pixel centre may lie when OpenGL
+// interpolates the texture coordinate itself: it does so in single
+// precision on coordinates divided by the texture's size, so its error grows
+// with the size. Mesa's llvmpipe stays right to 1e-4 texel on a 4096-texel
+// picture; this leaves a wide margin over that.
+double InterpolationMargin(int texSize) { return std::max(1.0 / 4096.0, texSize / 1048576.0); }
+
+// Geometry batches for draws whose axes go as interpolated spans.
+constexpr int BATCH_QUADS = 512;
+struct GeometryBatch {
+    SDL_Vertex v[BATCH_QUADS * 4];
+    int index[BATCH_QUADS * 6];
+    int quads = 0;
+};
+GeometryBatch batch;
+
+void FlushGeometry(SDL_Texture *tex) {
+    if (batch.quads == 0) return;
+    SDL_RenderGeometry(win.renderer, tex, batch.v, batch.quads * 4, batch.index, batch.quads * 6);
+    batch.quads = 0;
+}
+
+// One draw as quads of x spans by y spans (texture coordinates in texels),
+// tinted, in as few SDL calls as the batch allows.
+void DrawSpans(SDL_Texture *tex, int texW, int texH, const TexelSpan *xs, int nx, const TexelSpan *ys, int ny,
+               Color tint) {
+    const SDL_Color c = {tint.r, tint.g, tint.b, tint.a};
+    for (int j = 0; j < ny; j++) {
+        const float y0 = (float)ys[j].pix0, y1 = (float)ys[j].pix1;
+        const float v0 = (float)(ys[j].u0 / texH), v1 = (float)(ys[j].u1 / texH);
+        for (int i = 0; i < nx; i++) {
+            if (batch.quads == BATCH_QUADS) FlushGeometry(tex);
+            const float x0 = (float)xs[i].pix0, x1 = (float)xs[i].pix1;
+            const float u0 = (float)(xs[i].u0 / texW), u1 = (float)(xs[i].u1 / texW);
+            SDL_Vertex *v = batch.v + 4 * batch.quads;
+            v[0] = {{x0, y0}, c, {u0, v0}};
+            v[1] = {{x1, y0}, c, {u1, v0}};
+            v[2] = {{x0, y1}, c, {u0, v1}};
+            v[3] = {{x1, y1}, c, {u1, v1}};
+            int *k = batch.index + 6 * batch.quads;
+            const int b = 4 * batch.quads;
+            k[0] = b, k[1] = b + 1, k[2] = b + 2, k[3] = b + 1, k[4] = b + 3, k[5] = b + 2;
+            batch.quads++;
+        }
+    }
+    FlushGeometry(tex);
+}
+
+// Every texel of the axis covers the same whole number of pixels.
+bool WholeScale(const TexelAxis &a) {
+    const double k = std::round(a.dLen / a.sLen);
+    return k >= 1 && k * a.sLen == a.dLen;
+}
+
+// Segments as spans: each shows its texels whole, so the coordinates at its
+// ends are the texels' edges.
+int SpansOfSegs(const Seg *segs, int n, bool flip, TexelSpan *out) {
+    for (int i = 0; i < n; i++) {
+        const double a = segs[i].tex, b = segs[i].tex + segs[i].count;
+        out[i] = {segs[i].pix0, segs[i].pix1, flip ? b : a, flip ? a : b};
+    }
+    return n;
+}
 
 // An axis-aligned textured draw in screen pixels. sw or sh negative mirror.
 void CopyAxisAligned(SDL_Texture *tex, unsigned int id, int texW, int texH, double sx, double sy, double sw,
-                     double sh, double dx, double dy, double dw, double dh) {
+                     double sh, double dx, double dy, double dw, double dh, Color tint) {
     if (dw <= 0 || dh <= 0 || sw == 0 || sh == 0) return;
     const bool flipX = sw < 0, flipY = sh < 0;
 
@@ -150,17 +220,42 @@ void CopyAxisAligned(SDL_Texture *tex, unsigned int id, int texW, int texH, doub
     const int py0 = std::max(SnapEdge(dy), 0), py1 = std::min(SnapEdge(dy + dh), win.height);
     if (px0 >= px1 || py0 >= py1) return;
 
-    // The software renderer mirrors through a temporary surface per copy;
-    // small mirrored draws go texel column by column (or row by row) instead.
     const bool software = SDL_strcmp(win.rendererName, "software") == 0;
-    const bool splitX = software && flipX && std::fabs(sw) <= MAX_SEGS - 2;
-    const bool splitY = software && flipY && std::fabs(sh) <= MAX_SEGS - 2;
-    Seg xs[MAX_SEGS], ys[MAX_SEGS];
+    const bool splitX = software && flipX && std::fabs(sw) <= MAX_SPLIT_TEXELS;
+    const bool splitY = software && flipY && std::fabs(sh) <= MAX_SPLIT_TEXELS;
+    CopyScratch &sc = ScratchForWindow();
     // Mostly empty pictures (waves, frames, the island's sea) are cut at
     // their empty cells, so the renderer blends only the parts that show.
     const int cell = TextureHasEmptyCells(id) ? TEXTURE_CELL : 0;
-    int nx = BuildSegs(sx, std::fabs(sw), dx, dw, flipX, px0, px1, texW, xs, MAX_SEGS, splitX, cell);
-    int ny = BuildSegs(sy, std::fabs(sh), dy, dh, flipY, py0, py1, texH, ys, MAX_SEGS, splitY, cell);
+    const int maxRuns = (int)sc.runs.size();
+    const TexelAxis ax = {sx, std::fabs(sw), dx, dw, flipX}, ay = {sy, std::fabs(sh), dy, dh, flipY};
+    int n = TexelRuns(ax, px0, px1, texW, sc.runs.data(), maxRuns);
+    const int nx = BuildSegs(sc.runs.data(), n, splitX, cell, sc.xs.data());
+    n = TexelRuns(ay, py0, py1, texH, sc.runs.data(), maxRuns);
+    const int ny = BuildSegs(sc.runs.data(), n, splitY, cell, sc.ys.data());
+
+    // At an uneven scale texels of n and n + 1 pixels take turns, and a copy
+    // each would be thousands a frame. OpenGL can interpolate the texture
+    // coordinate along such an axis itself, as long as no pixel centre lies
+    // too near a texel's edge for its rounding; those pixels get a span of
+    // their own. The axis goes whichever way needs fewer pieces.
+    // Axes at a whole scale keep their copies.
+    const bool unevenX = nx > 4 && !WholeScale(ax), unevenY = ny > 4 && !WholeScale(ay);
+    if (!software && (unevenX || unevenY)) {
+        int sxN = nx, syN = ny;
+        const bool spanX = unevenX && (sxN = TexelSpans(ax, px0, px1, texW, InterpolationMargin(texW),
+                                                        sc.spansX.data(), (int)sc.spansX.size())) < nx;
+        const bool spanY = unevenY && (syN = TexelSpans(ay, py0, py1, texH, InterpolationMargin(texH),
+                                                        sc.spansY.data(), (int)sc.spansY.size())) < ny;
+        if (spanX || spanY) {
+            if (!spanX) sxN = SpansOfSegs(sc.xs.data(), nx, flipX, sc.spansX.data());
+            if (!spanY) syN = SpansOfSegs(sc.ys.data(), ny, flipY, sc.spansY.data());
+            DrawSpans(tex, texW, texH, sc.spansX.data(), sxN, sc.spansY.data(), syN, tint);
+            return;
+        }
+    }
+
+    const Seg *xs = sc.xs.data(), *ys = sc.ys.data();
     int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
     auto emit = [&](const SDL_Rect &src, const SDL_FRect &dst) {
         if (flip && (src.w > 1 || src.h > 1))
@@ -169,41 +264,38 @@ void CopyAxisAligned(SDL_Texture *tex, unsigned int id, int texW, int texH, doub
             SDL_RenderCopyF(win.renderer, tex, &src, &dst);
     };
     // The copies of the row before, held back while the next row gives the
-    // same copies one texel row further (then they grow instead).
-    struct Quad {
-        SDL_Rect src;
-        SDL_FRect dst;
-    };
-    Quad held[MAX_SEGS], row[MAX_SEGS];
-    int nHeld = 0;
-    bool heldWhole = false;
+    // same copies one texel row further, at as many pixels a texel row (then
+    // they grow instead).
+    Quad *held = sc.held.data(), *row = sc.row.data();
+    int nHeld = 0, heldPerTexel = 0;
     for (int j = 0; j < ny; j++) {
-        int n = 0;
+        int nr = 0;
         for (int i = 0; i < nx; i++) {
             if (cell && TextureAreaEmpty(id, xs[i].tex, ys[j].tex, xs[i].count, ys[j].count)) continue;
-            // Neighbouring whole segments that continue each other in the
-            // texture go as one copy.
+            // Neighbouring segments that continue each other in the texture,
+            // at as many pixels a texel, go as one copy.
             int texFrom = xs[i].tex, count = xs[i].count, lo = xs[i].pix0, hi = xs[i].pix1;
-            while (cell && xs[i].whole && i + 1 < nx && xs[i + 1].whole && xs[i + 1].tex == texFrom + count &&
-                   (flipX ? xs[i + 1].pix1 == lo : xs[i + 1].pix0 == hi) &&
+            const int perTexel = xs[i].PerTexel();
+            while (cell && !splitX && i + 1 < nx && xs[i + 1].tex == texFrom + count &&
+                   xs[i + 1].PerTexel() == perTexel && (flipX ? xs[i + 1].pix1 == lo : xs[i + 1].pix0 == hi) &&
                    !TextureAreaEmpty(id, xs[i + 1].tex, ys[j].tex, xs[i + 1].count, ys[j].count)) {
                 i++;
                 count += xs[i].count;
                 lo = std::min(lo, xs[i].pix0);
                 hi = std::max(hi, xs[i].pix1);
             }
-            row[n++] = {{texFrom, ys[j].tex, count, ys[j].count},
-                        {(float)lo, (float)ys[j].pix0, (float)(hi - lo), (float)(ys[j].pix1 - ys[j].pix0)}};
+            row[nr++] = {{texFrom, ys[j].tex, count, ys[j].count},
+                         {(float)lo, (float)ys[j].pix0, (float)(hi - lo), (float)(ys[j].pix1 - ys[j].pix0)}};
         }
-        bool grow = cell && heldWhole && ys[j].whole && n == nHeld && n > 0;
-        for (int k = 0; grow && k < n; k++) {
+        bool grow = cell && !splitY && ys[j].PerTexel() == heldPerTexel && nr == nHeld && nr > 0;
+        for (int k = 0; grow && k < nr; k++) {
             const Quad &h = held[k], &r = row[k];
             grow = h.src.x == r.src.x && h.src.w == r.src.w && h.dst.x == r.dst.x && h.dst.w == r.dst.w &&
                    h.src.y + h.src.h == r.src.y &&
                    (flipY ? r.dst.y + r.dst.h == h.dst.y : h.dst.y + h.dst.h == r.dst.y);
         }
         if (grow) {
-            for (int k = 0; k < n; k++) {
+            for (int k = 0; k < nr; k++) {
                 held[k].src.h += row[k].src.h;
                 held[k].dst.h += row[k].dst.h;
                 if (flipY) held[k].dst.y = row[k].dst.y;
@@ -211,9 +303,9 @@ void CopyAxisAligned(SDL_Texture *tex, unsigned int id, int texW, int texH, doub
             continue;
         }
         for (int k = 0; k < nHeld; k++) emit(held[k].src, held[k].dst);
-        std::copy(row, row + n, held);
-        nHeld = n;
-        heldWhole = ys[j].whole;
+        std::copy(row, row + nr, held);
+        nHeld = nr;
+        heldPerTexel = ys[j].PerTexel();
     }
     for (int k = 0; k < nHeld; k++) emit(held[k].src, held[k].dst);
 }
@@ -433,7 +525,7 @@ void DrawTexturePro(Texture2D texture, Rectangle source, Rectangle dest, Vector2
     double ox = origin.x * zoom, oy = origin.y * zoom;
     if (IsAxisAligned(degrees)) {
         CopyAxisAligned(tex, texture.id, texture.width, texture.height, source.x, source.y, source.width, source.height,
-                        pivot.x - ox, pivot.y - oy, w, h);
+                        pivot.x - ox, pivot.y - oy, w, h, tint);
     } else {
         CopyRotated(tex, texture.width, texture.height, source.x, source.y, source.width, source.height, pivot.x,
                     pivot.y, ox, oy, w, h, degrees);
