@@ -19,6 +19,9 @@ namespace {
 ALCdevice *device = nullptr;
 ALCcontext *context = nullptr;
 std::set<rAudioBuffer *> liveSounds;
+#ifdef __EMSCRIPTEN__
+bool audioDeferred = false;  // InitAudioDevice ran; the device waits for a key press
+#endif
 }  // namespace
 
 std::map<const rAudioBuffer *, int> playCounts;
@@ -28,6 +31,9 @@ void ReleaseAllSoundSources() {
         if (b->source) alDeleteSources(1, &b->source);
         if (b->buffer) alDeleteBuffers(1, &b->buffer);
         b->source = b->buffer = 0;
+#ifdef __EMSCRIPTEN__
+        b->pendingSamples = {};
+#endif
     }
 }
 
@@ -77,6 +83,44 @@ bool DecodeWav(const char *fileName, std::vector<Sint16> &samples, int &channels
     return true;
 }
 
+// Gives a sound its OpenAL buffer and source, with the gain and pitch set
+// so far; it stays silent when the device refuses them.
+void AttachSamples(rAudioBuffer *b, const char *fileName, const Sint16 *samples, size_t count, int channels,
+                   int rate) {
+    alGetError();
+    alGenBuffers(1, &b->buffer);
+    alBufferData(b->buffer, channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, samples,
+                 (ALsizei)(count * 2), rate);
+    alGenSources(1, &b->source);
+    alSourcei(b->source, AL_BUFFER, (ALint)b->buffer);
+    alSourcef(b->source, AL_GAIN, b->volume);
+    if (b->pitch > 0.0f) alSourcef(b->source, AL_PITCH, b->pitch);
+    if (alGetError() != AL_NO_ERROR) {
+        Warn("SOUND: cannot play %s on this device", fileName);
+        if (b->source) alDeleteSources(1, &b->source);
+        if (b->buffer) alDeleteBuffers(1, &b->buffer);
+        b->source = b->buffer = 0;
+    }
+}
+
+// Emscripten's alSourcePlayv and alSourceStopv throw: there, one source at
+// a time.
+void PlaySources(int count, const ALuint *sources) {
+#ifdef __EMSCRIPTEN__
+    for (int i = 0; i < count; i++) alSourcePlay(sources[i]);
+#else
+    alSourcePlayv(count, sources);
+#endif
+}
+
+void StopSources(int count, const ALuint *sources) {
+#ifdef __EMSCRIPTEN__
+    for (int i = 0; i < count; i++) alSourceStop(sources[i]);
+#else
+    alSourceStopv(count, sources);
+#endif
+}
+
 }  // namespace
 }  // namespace plat
 
@@ -104,8 +148,8 @@ static void WarmUpVoices() {
         alSourcei(sources[made], AL_BUFFER, (ALint)buffer);
     }
     if (made > 0) {
-        alSourcePlayv(made, sources);
-        alSourceStopv(made, sources);
+        PlaySources(made, sources);
+        StopSources(made, sources);
         for (int i = 0; i < made; i++) alSourcei(sources[i], AL_BUFFER, 0);
         alDeleteSources(made, sources);
     }
@@ -120,16 +164,7 @@ static void ReportDeviceFailure(const char *message) {
         Info("%s", message);
 }
 
-void InitAudioDevice(void) {
-    if (context) return;
-    // The game ends through exit() with the device open; close it on the way
-    // out (after the game's own exit handlers, registered later, have
-    // unloaded the sounds) so OpenAL does not complain on standard error.
-    static bool atExitRegistered = false;
-    if (!atExitRegistered) {
-        atexit(CloseAudioDevice);
-        atExitRegistered = true;
-    }
+static void OpenDevice() {
     device = alcOpenDevice(nullptr);
     if (!device) {
         ReportDeviceFailure("AUDIO: no output device, running silent");
@@ -148,7 +183,33 @@ void InitAudioDevice(void) {
     Info("AUDIO: device ready");
 }
 
+void InitAudioDevice(void) {
+    if (context) return;
+    // The game ends through exit() with the device open; close it on the way
+    // out (after the game's own exit handlers, registered later, have
+    // unloaded the sounds) so OpenAL does not complain on standard error.
+    static bool atExitRegistered = false;
+    if (!atExitRegistered) {
+        atexit(CloseAudioDevice);
+        atExitRegistered = true;
+    }
+#ifdef __EMSCRIPTEN__
+    // A browser keeps an audio context made before the player touches the
+    // page suspended, and would then play every sound started meanwhile at
+    // once when it wakes. So the device opens on the first key press; until
+    // then the game runs silent and sounds keep their samples.
+    if (!audioDeferred) Info("AUDIO: sound starts on the first key press");
+    audioDeferred = true;
+#else
+    OpenDevice();
+#endif
+}
+
+
 void CloseAudioDevice(void) {
+#ifdef __EMSCRIPTEN__
+    audioDeferred = false;
+#endif
     if (!context) return;
     ReleaseAllSoundSources();
     alcMakeContextCurrent(nullptr);
@@ -182,20 +243,17 @@ Sound LoadSound(const char *fileName) {
     sound.stream.sampleSize = 16;
     sound.stream.channels = (unsigned int)channels;
     sound.sampleCount = (unsigned int)samples.size();
-    if (!context || samples.empty()) return sound;
-
-    alGetError();
-    alGenBuffers(1, &b->buffer);
-    alBufferData(b->buffer, channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, samples.data(),
-                 (ALsizei)(samples.size() * 2), rate);
-    alGenSources(1, &b->source);
-    alSourcei(b->source, AL_BUFFER, (ALint)b->buffer);
-    if (alGetError() != AL_NO_ERROR) {
-        Warn("SOUND: cannot play %s on this device", fileName);
-        if (b->source) alDeleteSources(1, &b->source);
-        if (b->buffer) alDeleteBuffers(1, &b->buffer);
-        b->source = b->buffer = 0;
+#ifdef __EMSCRIPTEN__
+    if (audioDeferred && !context && !samples.empty()) {
+        b->pendingSamples = std::move(samples);
+        b->pendingChannels = channels;
+        b->pendingRate = rate;
+        b->fileName = fileName;
+        return sound;
     }
+#endif
+    if (!context || samples.empty()) return sound;
+    AttachSamples(b, fileName, samples.data(), samples.size(), channels, rate);
     return sound;
 }
 
@@ -248,3 +306,17 @@ void SetSoundPitch(Sound sound, float pitch) {
 }
 
 }  // extern "C"
+
+#ifdef __EMSCRIPTEN__
+void plat::StartDeferredAudio() {
+    if (!audioDeferred || context) return;
+    audioDeferred = false;
+    OpenDevice();
+    for (rAudioBuffer *b : liveSounds) {
+        if (context && !b->pendingSamples.empty())
+            AttachSamples(b, b->fileName.c_str(), b->pendingSamples.data(), b->pendingSamples.size(),
+                          b->pendingChannels, b->pendingRate);
+        b->pendingSamples = {};
+    }
+}
+#endif

@@ -9,6 +9,10 @@
 #include <ctime>
 #include <thread>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "platform/internal.h"
 
 namespace plat {
@@ -31,6 +35,9 @@ const Clock::time_point processStart = Clock::now();
 double targetFrameSeconds = 0.0;
 Clock::time_point frameStart = Clock::now();
 double lastFrameSeconds = 0.0;
+#ifdef __EMSCRIPTEN__
+Clock::time_point wokeAt = Clock::now();  // back from the last yield to the browser
+#endif
 
 // SDL key code -> raylib key code; 0 for keys the game has no name for.
 int RaylibKey(SDL_Keycode k) {
@@ -92,6 +99,11 @@ void HandleEvent(const SDL_Event &e) {
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
+#ifdef __EMSCRIPTEN__
+        // The browser lets a page start sound only after the player has
+        // touched it; the first key press is that moment.
+        if (e.type == SDL_KEYDOWN) StartDeferredAudio();
+#endif
         if (hooks.scriptedInput) break;
         int key = RaylibKey(e.key.keysym.sym);
         if (key > 0 && key < KEY_TABLE_SIZE) keyDown[key] = (e.type == SDL_KEYDOWN);
@@ -196,6 +208,24 @@ void PollInput() {
     if (exitKey > 0 && exitKey < KEY_TABLE_SIZE && keyDown[exitKey]) closeRequested = true;
 }
 
+// Sleeps until deadline. In a browser this is also the frame's one yield:
+// the page shows the canvas and delivers input only while the game waits.
+void SleepUntil(Clock::time_point deadline) {
+#ifdef __EMSCRIPTEN__
+    const double ms = std::chrono::duration<double, std::milli>(deadline - Clock::now()).count();
+    emscripten_sleep(ms > 0.0 ? (unsigned int)(ms + 0.5) : 0u);
+#else
+    std::this_thread::sleep_until(deadline);
+#endif
+}
+
+// A frame with no time left to wait still yields to the browser once.
+void YieldLateFrame() {
+#ifdef __EMSCRIPTEN__
+    emscripten_sleep(0);
+#endif
+}
+
 // The end of a frame after presenting: poll, the test hook, then the wait
 // for the rest of the frame time.
 void FinishFrame() {
@@ -211,23 +241,32 @@ void FinishFrame() {
         hook(hooks.frameCount);
         if (!hooks.frameHookSet) hooks.frameHook = std::move(hook);
     }
+#ifdef __EMSCRIPTEN__
+    web::FrameDone(std::chrono::duration<double, std::milli>(Clock::now() - wokeAt).count());
+#endif
     if (!hooks.uncapped && targetFrameSeconds > 0.0) {
         auto deadline = frameStart + std::chrono::duration_cast<Clock::duration>(
                                          std::chrono::duration<double>(targetFrameSeconds));
         auto now = Clock::now();
         if (now < deadline) {
-            std::this_thread::sleep_until(deadline);
-        } else if (now - deadline > std::chrono::duration<double>(targetFrameSeconds)) {
-            deadline = now;  // far behind: start over instead of racing to catch up
+            SleepUntil(deadline);
+        } else {
+            YieldLateFrame();
+            if (now - deadline > std::chrono::duration<double>(targetFrameSeconds))
+                deadline = now;  // far behind: start over instead of racing to catch up
         }
         auto end = std::max(deadline, Clock::now());
         lastFrameSeconds = std::chrono::duration<double>(end - frameStart).count();
         frameStart = deadline;
     } else {
+        YieldLateFrame();
         auto now = Clock::now();
         lastFrameSeconds = std::chrono::duration<double>(now - frameStart).count();
         frameStart = now;
     }
+#ifdef __EMSCRIPTEN__
+    wokeAt = Clock::now();
+#endif
 }
 
 }  // namespace plat
@@ -246,6 +285,11 @@ void InitWindow(int width, int height, const char *title) {
     // layer never touches the renderer behind SDL's back, so keep it on.
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+#ifdef __EMSCRIPTEN__
+    // EndDrawing yields to the browser once a frame; SDL would yield again
+    // inside SDL_RenderPresent.
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return FailWindow("SDL video");
     videoStarted = true;
 
@@ -298,7 +342,10 @@ void InitWindow(int width, int height, const char *title) {
 
 bool WindowShouldClose(void) {
     // While minimised the game waits for the window to come back (or to be
-    // closed) instead of drawing frames nobody sees.
+    // closed) instead of drawing frames nobody sees. A browser tab is never
+    // minimised (a hidden one is slowed down by the browser itself), and a
+    // wait here would not yield to it.
+#ifndef __EMSCRIPTEN__
     if (win.window && !closeRequested) {
         while ((SDL_GetWindowFlags(win.window) & SDL_WINDOW_MINIMIZED) && !closeRequested) {
             SDL_Event e;
@@ -306,6 +353,7 @@ bool WindowShouldClose(void) {
             HandleEvent(e);
         }
     }
+#endif
     return closeRequested;
 }
 

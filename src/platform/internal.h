@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "raylib.h"
@@ -21,6 +22,13 @@ struct rAudioBuffer {
     unsigned int buffer = 0;
     float volume = 1.0f;
     float pitch = 1.0f;
+#ifdef __EMSCRIPTEN__
+    // Decoded samples kept until the audio device opens.
+    std::vector<Sint16> pendingSamples;
+    int pendingChannels = 1;
+    int pendingRate = 0;
+    std::string fileName;
+#endif
 };
 
 namespace plat {
@@ -155,6 +163,18 @@ void ReleaseAllSoundSources();
 extern std::map<const rAudioBuffer *, int> playCounts;
 float SoundVolumeOf(Sound sound);
 float SoundPitchOf(Sound sound);
+
+#ifdef __EMSCRIPTEN__
+// The page around the game (web.cpp).
+namespace web {
+// A frame has been presented; workMs is the time the game's thread spent on
+// it since it last got control back from the browser.
+void FrameDone(double workMs);
+}  // namespace web
+// Browsers start sound only after the player has touched the page: the
+// audio device opens on the first key press (audio.cpp).
+void StartDeferredAudio();
+#endif
 
 // Test hooks (testing.cpp): read by the core each frame.
 struct TestHooks {

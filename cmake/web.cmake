@@ -1,0 +1,55 @@
+# The WebAssembly build (emscripten; scripts/web.sh sets it up). SDL2 and
+# SDL2_image are static libraries built for wasm from Debian's own sources
+# and installed under PEBBLE_WEB_DEPS; sound is emscripten's OpenAL over
+# WebAudio. They are offered under the target names the rest of the build
+# links, so the platform layer's build stays the same as on the desktop.
+
+set(PEBBLE_WEB_DEPS "" CACHE PATH "Prefix holding SDL2 and SDL2_image built for the web")
+foreach(lib SDL2 SDL2_image)
+  if(NOT EXISTS "${PEBBLE_WEB_DEPS}/lib/lib${lib}.a")
+    message(FATAL_ERROR "${PEBBLE_WEB_DEPS}/lib/lib${lib}.a is missing: build the web version with ./scripts/web.sh")
+  endif()
+endforeach()
+
+add_library(PkgConfig::SDL2 INTERFACE IMPORTED)
+target_include_directories(PkgConfig::SDL2 INTERFACE "${PEBBLE_WEB_DEPS}/include/SDL2")
+target_link_libraries(PkgConfig::SDL2 INTERFACE "${PEBBLE_WEB_DEPS}/lib/libSDL2.a")
+
+add_library(PkgConfig::SDL2_IMAGE INTERFACE IMPORTED)
+target_link_libraries(PkgConfig::SDL2_IMAGE INTERFACE "${PEBBLE_WEB_DEPS}/lib/libSDL2_image.a" PkgConfig::SDL2)
+
+add_library(PkgConfig::OPENAL INTERFACE IMPORTED)
+target_link_options(PkgConfig::OPENAL INTERFACE "-lopenal")
+
+# Makes target a web program: <target>.js with its .wasm beside it and the
+# game's files packed into <target>.data, all in out_dir. The page is ours
+# (dist/web/index.html): emscripten's own page template is not used.
+#
+# ASYNCIFY lets the game's own loops run unchanged: EndDrawing yields to the
+# browser once a frame (emscripten_sleep), and only the direct calls leading
+# there need the transform (ASYNCIFY_IGNORE_INDIRECT keeps the .wasm small).
+# EXIT_RUNTIME makes exit(0) on Escape run the exit handlers, as on the
+# desktop, and then tell the page. Memory grows past 128 MiB if it must (the
+# island picture alone is 64 MiB on the software canvas).
+function(pebble_web_program target out_dir)
+  set_target_properties(${target} PROPERTIES
+    SUFFIX ".js"
+    RUNTIME_OUTPUT_DIRECTORY "${out_dir}")
+  target_link_options(${target} PRIVATE
+    "SHELL:-s ASYNCIFY=1"
+    "SHELL:-s ASYNCIFY_IGNORE_INDIRECT=1"
+    "SHELL:-s ASYNCIFY_STACK_SIZE=65536"
+    "SHELL:-s EXIT_RUNTIME=1"
+    "SHELL:-s ALLOW_MEMORY_GROWTH=1"
+    "SHELL:-s INITIAL_MEMORY=134217728"
+    "SHELL:-s MAXIMUM_MEMORY=1073741824"
+    "SHELL:-s ENVIRONMENT=web"
+    "SHELL:-s USE_SDL=0"
+    "SHELL:-s MIN_WEBGL_VERSION=1"
+    "SHELL:-s MAX_WEBGL_VERSION=2"
+    "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/gfx@/gfx"
+    "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/sfx@/sfx")
+  # Relinked when the art or the sounds change.
+  file(GLOB packed CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/gfx/* ${PROJECT_SOURCE_DIR}/sfx/*)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${packed})
+endfunction()

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Builds the web version of Pebbleheart into build-web/site/: index.html,
+# pebbleheart.js, pebbleheart.wasm and pebbleheart.data, all a static web
+# server needs. Installs what it needs from Debian when missing (emscripten;
+# SDL2 and SDL2_image are built for the web from Debian's source packages
+# once and kept in build-web/deps/).
+#
+#   ./scripts/web.sh            build
+#   ./scripts/web.sh --serve    build, then serve build-web/site on 127.0.0.1
+#                               (port 8417, or PEBBLE_WEB_PORT) until Ctrl-C
+#   ./scripts/web.sh --check    also build the screen-check program of the web
+#                               tests into build-web/check-site/
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/common.sh
+. scripts/web_deps.sh
+
+serve=0
+check=0
+for arg in "$@"; do
+    case "$arg" in
+    --serve) serve=1 ;;
+    --check) check=1 ;;
+    *)
+        echo "usage: $0 [--serve] [--check]" >&2
+        exit 2
+        ;;
+    esac
+done
+
+# dpkg-dev unpacks what apt-get source fetches; the desktop SDL packages name
+# the versions to build.
+ensure_packages emscripten cmake make dpkg-dev python3 libsdl2-dev libsdl2-image-dev
+
+# emcc finds Debian's acorn (a node module) only through NODE_PATH.
+export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
+EMSCRIPTEN_ROOT=$(dirname "$(readlink -f "$(command -v emcc)")")
+export EMSCRIPTEN_ROOT
+WEB_DIR="$PWD/build-web"
+export WEB_DEPS="$WEB_DIR/deps"
+export WEB_JOBS="${PEBBLE_WEB_JOBS:-$(nproc)}"
+
+build_web_deps
+
+# The game itself, with emscripten's toolchain (see cmake/web.cmake).
+targets=(pebbleheart)
+if [ "$check" -eq 1 ]; then
+    targets+=(pebbleheart_screen_check)
+fi
+cmake -S . -B "$WEB_DIR/game" -G "Unix Makefiles" \
+    -DCMAKE_TOOLCHAIN_FILE="$EMSCRIPTEN_ROOT/cmake/Modules/Platform/Emscripten.cmake" \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" \
+    -DCMAKE_BUILD_TYPE=Release -DPEBBLE_WEB_DEPS="$WEB_DEPS/prefix" \
+    -DPEBBLE_TESTS=OFF -DPEBBLE_BENCH=OFF -DPEBBLE_TOOLS=OFF -DPEBBLE_WEB_CHECK="$([ "$check" -eq 1 ] && echo ON || echo OFF)"
+cmake --build "$WEB_DIR/game" -j"$WEB_JOBS" --target "${targets[@]}"
+
+# A folder holding exactly what is served: the page and the three files of
+# one program (each program is built as pebbleheart.* in a folder of its own,
+# the names the page and the program's loader ask for).
+make_site() {
+    local site="$1" built="$2"
+    rm -rf "$site"
+    mkdir -p "$site"
+    cp dist/web/index.html "$site/index.html"
+    local ext
+    for ext in js wasm data; do
+        cp "$built.$ext" "$site/"
+    done
+}
+make_site "$WEB_DIR/site" "$WEB_DIR/game/site/pebbleheart"
+if [ "$check" -eq 1 ]; then
+    make_site "$WEB_DIR/check-site" "$WEB_DIR/game/check-site/pebbleheart"
+fi
+echo "The web version is in $WEB_DIR/site"
+
+if [ "$serve" -eq 1 ]; then
+    port="${PEBBLE_WEB_PORT:-8417}"
+    echo "Serving it at http://127.0.0.1:$port/ (Ctrl-C stops)"
+    exec python3 -m http.server --bind 127.0.0.1 --directory "$WEB_DIR/site" "$port"
+fi
