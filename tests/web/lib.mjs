@@ -1,0 +1,231 @@
+// Shared by the web tests and the web benchmark: a static file server on
+// 127.0.0.1, headless Chromium through puppeteer-core, the desktop reference
+// screens, PNG reading and pixel comparisons.
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import zlib from 'node:zlib';
+
+import { PNG } from 'pngjs';
+import puppeteer from 'puppeteer-core';
+
+export const WIDTH = 1200;
+export const HEIGHT = 600;
+export const SKIP = 77;
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream',
+};
+
+// Serves the files of dir (nothing above it) on 127.0.0.1 at a free port;
+// with gzip, compresses every answer for a client that accepts it, as a
+// production server would. Resolves to { url, close(), sent }, where sent
+// counts the body bytes put on the wire.
+export function serve(dir, { gzip = false } = {}) {
+  const root = path.resolve(dir);
+  const cache = new Map();
+  const stats = { sent: 0 };
+  const server = http.createServer((req, res) => {
+    const name = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
+    const file = path.resolve(root, '.' + (name.endsWith('/') ? name + 'index.html' : name));
+    if ((req.method !== 'GET' && req.method !== 'HEAD') || !file.startsWith(root + path.sep) ||
+        !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404, { 'Content-Type': 'text/plain' });
+      res.end('not found');
+      return;
+    }
+    let body = fs.readFileSync(file);
+    const headers = { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' };
+    if (gzip && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
+      if (!cache.has(file)) cache.set(file, zlib.gzipSync(body, { level: 9 }));
+      body = cache.get(file);
+      headers['Content-Encoding'] = 'gzip';
+    }
+    headers['Content-Length'] = body.length;
+    res.writeHead(200, headers);
+    if (req.method === 'GET') {
+      stats.sent += body.length;
+      res.end(body);
+    } else {
+      res.end();
+    }
+  });
+  return new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      resolve({
+        url: `http://127.0.0.1:${port}/`,
+        stats,
+        close: () => new Promise((done) => { server.closeAllConnections?.(); server.close(() => done()); }),
+      });
+    });
+  });
+}
+
+// Debian's chromium, or the one PEBBLE_CHROMIUM names.
+export function findChromium() {
+  const candidates = [process.env.PEBBLE_CHROMIUM, 'chromium', 'chromium-browser'].filter(Boolean);
+  for (const c of candidates) {
+    if (c.includes('/')) {
+      if (fs.existsSync(c)) return c;
+      continue;
+    }
+    const found = spawnSync('sh', ['-c', `command -v ${c}`], { encoding: 'utf8' });
+    if (found.status === 0 && found.stdout.trim()) return found.stdout.trim();
+  }
+  return null;
+}
+
+// Headless Chromium on a fresh profile that talks to nothing but the test
+// server. webgl: software WebGL (SwiftShader), or no WebGL at all.
+export async function launchBrowser({ webgl = true } = {}) {
+  const executablePath = findChromium();
+  if (!executablePath) throw new Error('chromium is not installed (apt-get install chromium, or set PEBBLE_CHROMIUM)');
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'pebble-chromium-'));
+  const args = [
+    '--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`, '--window-size=1280,720',
+    webgl ? '--enable-unsafe-swiftshader' : '--disable-3d-apis',
+  ];
+  // Chromium's sandbox refuses to run as root; the players of this game are
+  // not root, so the flag is passed only then.
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({ executablePath, headless: true, args, defaultViewport: { width: 1280, height: 720 } });
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    await close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  };
+  return browser;
+}
+
+// Everything that goes wrong on a page: console errors, uncaught exceptions,
+// failed requests and answers of 400 or more.
+export function watchPage(page) {
+  const problems = [];
+  const log = [];
+  page.on('console', (m) => {
+    log.push(`${m.type()}: ${m.text()}`);
+    if (m.type() === 'error') problems.push(`console error: ${m.text()}`);
+  });
+  page.on('pageerror', (e) => problems.push(`uncaught: ${e.message}`));
+  page.on('requestfailed', (r) => problems.push(`request failed: ${r.url()} ${r.failure()?.errorText}`));
+  page.on('response', (r) => { if (r.status() >= 400) problems.push(`HTTP ${r.status()}: ${r.url()}`); });
+  return { problems, log };
+}
+
+// Runs the desktop build of the screen script for one renderer into dir;
+// null when that renderer cannot be had on this machine.
+export function desktopReference(program, dir, renderer) {
+  fs.rmSync(dir, { recursive: true, force: true });
+  fs.mkdirSync(dir, { recursive: true });
+  const run = spawnSync(program, [dir, renderer], {
+    encoding: 'utf8', timeout: 120000,
+    env: { ...process.env, ALSOFT_DRIVERS: 'null', SDL_AUDIODRIVER: 'dummy' },
+  });
+  if (run.status === SKIP) return null;
+  if (run.status !== 0) {
+    throw new Error(`${program} ${renderer} exited with ${run.status ?? run.signal}:\n${run.stdout}\n${run.stderr}`);
+  }
+  const screens = {};
+  for (const f of fs.readdirSync(dir)) {
+    if (f.endsWith('.png')) screens[f.slice(0, -4)] = readPng(path.join(dir, f));
+  }
+  screens.renderer = fs.readFileSync(path.join(dir, 'renderer.txt'), 'utf8').trim();
+  return screens;
+}
+
+export function readPng(fileOrBuffer) {
+  const png = PNG.sync.read(Buffer.isBuffer(fileOrBuffer) ? fileOrBuffer : fs.readFileSync(fileOrBuffer));
+  return { width: png.width, height: png.height, data: png.data };
+}
+
+export function writePng(file, image) {
+  const png = new PNG({ width: image.width, height: image.height });
+  image.data.copy ? image.data.copy(png.data) : png.data.set(image.data);
+  fs.writeFileSync(file, PNG.sync.write(png));
+}
+
+// The canvas as the player sees it (the composited page, not a read-back of
+// the game's own buffer).
+export async function canvasShot(page) {
+  const box = await (await page.$('#canvas')).boundingBox();
+  const bytes = await page.screenshot({ clip: { x: box.x, y: box.y, width: box.width, height: box.height } });
+  return readPng(Buffer.from(bytes));
+}
+
+// Per-channel comparison of a and b inside region {x, y, w, h} (the whole
+// picture without one): the largest difference, and how many pixels differ
+// by more than tol in some channel.
+export function compare(a, b, tol, region = { x: 0, y: 0, w: a.width, h: a.height }) {
+  if (a.width !== b.width || a.height !== b.height) {
+    return { maxDiff: 255, over: region.w * region.h, fraction: 1, sizes: `${a.width}x${a.height} vs ${b.width}x${b.height}` };
+  }
+  let maxDiff = 0;
+  let over = 0;
+  for (let y = region.y; y < region.y + region.h; y++) {
+    for (let x = region.x; x < region.x + region.w; x++) {
+      const i = (y * a.width + x) * 4;
+      let d = 0;
+      for (let c = 0; c < 3; c++) d = Math.max(d, Math.abs(a.data[i + c] - b.data[i + c]));
+      if (d > maxDiff) maxDiff = d;
+      if (d > tol) over++;
+    }
+  }
+  return { maxDiff, over, fraction: over / (region.w * region.h) };
+}
+
+// The pixels that are pure white in ref inside region (the game's white
+// text, which covers whatever lies beneath it): the share of them that is
+// near-white in shot, and the share of the region's other pixels that is.
+export function whiteText(shot, ref, region) {
+  let text = 0, textWhite = 0, rest = 0, restWhite = 0;
+  for (let y = region.y; y < region.y + region.h; y++) {
+    for (let x = region.x; x < region.x + region.w; x++) {
+      const i = (y * ref.width + x) * 4;
+      const refWhite = ref.data[i] === 255 && ref.data[i + 1] === 255 && ref.data[i + 2] === 255;
+      const shotWhite = shot.data[i] >= 250 && shot.data[i + 1] >= 250 && shot.data[i + 2] >= 250;
+      if (refWhite) { text++; if (shotWhite) textWhite++; } else { rest++; if (shotWhite) restWhite++; }
+    }
+  }
+  return { text, matched: text ? textWhite / text : 0, stray: rest ? restWhite / rest : 0 };
+}
+
+export function sleep(ms) {
+  return new Promise((r) => setTimeout(r, ms));
+}
+
+// Polls fn until it returns a truthy value or timeoutMs runs out.
+export async function waitFor(fn, timeoutMs, everyMs = 100) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const v = await fn();
+    if (v) return v;
+    if (Date.now() > end) return v;
+    await sleep(everyMs);
+  }
+}
+
+// A small reporter: every check prints ok/FAIL; finish() prints the totals
+// and sets the exit status.
+export function reporter(name) {
+  let passed = 0;
+  const failed = [];
+  return {
+    check(ok, what, detail = '') {
+      if (ok) passed++; else failed.push(what);
+      console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${detail ? ` (${detail})` : ''}`);
+      return ok;
+    },
+    finish() {
+      console.log(`${name}: ${passed} passed, ${failed.length} failed`);
+      process.exitCode = failed.length ? 1 : 0;
+    },
+  };
+}

@@ -1,0 +1,242 @@
+// The built site, played as a player would: served on 127.0.0.1, opened in
+// headless Chromium (software WebGL), driven with real key presses. The game
+// draws from its own random layout here, so each screen is recognised by
+// what it always shows, taken from the desktop build's frames of the same
+// screens (web_screen_reference, run first): the white texts of the title,
+// the instructions and the status screen, the HUD's counts and minimap, the
+// player in the middle of the view. Also checked: the page itself (canvas
+// size and place, no scroll bars, keyboard focus, arrow keys that do not
+// scroll), the walk (the world moves under the player, right and back), the
+// end of the game on Escape with the offer to play again, and a console
+// free of errors.
+//
+// Usage: node site_test.mjs <site folder> <web_screen_reference> <output folder>
+import fs from 'node:fs';
+import path from 'node:path';
+
+import {
+  HEIGHT, SKIP, WIDTH, canvasShot, compare, desktopReference, launchBrowser, reporter, serve, sleep, waitFor,
+  watchPage, whiteText, writePng,
+} from './lib.mjs';
+
+const [site, referenceProgram, out] = process.argv.slice(2);
+if (!out) {
+  console.error('usage: node site_test.mjs <site folder> <web_screen_reference> <output folder>');
+  process.exit(2);
+}
+for (const f of ['index.html', 'pebbleheart.js', 'pebbleheart.wasm', 'pebbleheart.data']) {
+  if (!fs.existsSync(path.join(site, f))) {
+    console.error(`${site} has no ${f}: run ./scripts/web.sh first`);
+    process.exit(1);
+  }
+}
+fs.rmSync(out, { recursive: true, force: true });
+fs.mkdirSync(out, { recursive: true });
+
+const ref = desktopReference(referenceProgram, path.join(out, 'desktop'), 'opengl') ||
+  desktopReference(referenceProgram, path.join(out, 'desktop'), 'software');
+if (!ref) {
+  console.log('SKIP: no desktop renderer could be had for the reference');
+  process.exit(SKIP);
+}
+
+// Regions of the 1200 x 600 frame that each screen owns.
+const TITLE_TEXTS = [{ x: 20, y: 4, w: 1000, h: 50 }, { x: 290, y: 548, w: 540, h: 48 }];
+const INSTRUCTION_TEXTS = [{ x: 330, y: 30, w: 600, h: 80 }, { x: 20, y: 200, w: 1000, h: 280 }];
+const HUD_COUNTS = { x: 1060, y: 20, w: 90, h: 420 };
+const MINIMAP = { x: 1056, y: 456, w: 128, h: 128 };
+const STATUS_LABELS = { x: 225, y: 20, w: 190, h: 470 };
+const STATUS_MAP = { x: 668, y: 40, w: 512, h: 512 };
+const PLAYER = { x: 576, y: 268, w: 64, h: 72 };  // the sprite's rectangle, mirrored in place when facing left
+
+function textsShown(shot, reference, regions) {
+  return regions.every((region) => {
+    const t = whiteText(shot, reference, region);
+    return t.text > 200 && t.matched >= 0.97 && t.stray <= 0.05;
+  });
+}
+const isTitle = (s) => textsShown(s, ref.title, TITLE_TEXTS);
+const isInstructions = (s) => textsShown(s, ref.instructions, INSTRUCTION_TEXTS);
+const hudShown = (s) => textsShown(s, ref['play-start'], [HUD_COUNTS]) &&
+  compare(s, ref['play-start'], 2, MINIMAP).fraction <= 0.03;
+const isStatus = (s) => textsShown(s, ref.status, [STATUS_LABELS]) && compare(s, ref.status, 2, STATUS_MAP).fraction <= 0.02;
+
+// The player's own pixels: those of its rectangle that the desktop frames
+// before and after the scripted walk share. The walk leads from the path onto
+// grass, so few pixels of the land behind stay the same; the checks below
+// allow for those few (a missing player would match hardly any).
+const playerMask = [];
+for (let y = PLAYER.y; y < PLAYER.y + PLAYER.h; y++) {
+  for (let x = PLAYER.x; x < PLAYER.x + PLAYER.w; x++) {
+    const i = (y * WIDTH + x) * 4;
+    const a = ref['play-start'].data, b = ref.play.data;
+    if (a[i] === b[i] && a[i + 1] === b[i + 1] && a[i + 2] === b[i + 2]) playerMask.push(i);
+  }
+}
+function playerShown(shot, facingLeft = false) {
+  const a = ref['play-start'].data;
+  const same = playerMask.filter((i) => {
+    const p = i / 4, x = p % WIDTH, y = (p - x) / WIDTH;
+    const j = (y * WIDTH + (facingLeft ? 2 * PLAYER.x + PLAYER.w - 1 - x : x)) * 4;
+    return Math.abs(a[i] - shot.data[j]) + Math.abs(a[i + 1] - shot.data[j + 1]) + Math.abs(a[i + 2] - shot.data[j + 2]) <= 24;
+  }).length;
+  return same / playerMask.length;
+}
+
+// How far the world moved left between two frames of play, in pixels: the
+// shift that lines most of a stretch of land on the right of a up with b
+// (walking right moves it left, as the camera follows the player).
+function worldShiftLeft(a, b) {
+  const region = { x: 660, y: 40, w: 340, h: 440 };
+  let best = { dx: 0, score: -1 };
+  for (let dx = -640; dx <= 0; dx += 4) {
+    if (region.x + dx < 0) continue;
+    let same = 0, all = 0;
+    for (let y = region.y; y < region.y + region.h; y += 3) {
+      for (let x = region.x; x < region.x + region.w; x += 3) {
+        const i = (y * WIDTH + x) * 4, j = (y * WIDTH + x + dx) * 4;
+        all++;
+        if (Math.abs(a.data[i] - b.data[j]) + Math.abs(a.data[i + 1] - b.data[j + 1]) + Math.abs(a.data[i + 2] - b.data[j + 2]) <= 12) same++;
+      }
+    }
+    if (same / all > best.score) best = { dx, score: same / all };
+  }
+  return best;
+}
+
+async function press(page, key, holdMs = 150) {
+  await page.keyboard.down(key);
+  await sleep(holdMs);
+  await page.keyboard.up(key);
+}
+
+// Takes canvas shots until test(shot) holds (or the time runs out); the last
+// shot is kept under name.
+async function waitForScreen(page, name, test, timeoutMs = 15000) {
+  let shot = null;
+  const ok = await waitFor(async () => {
+    shot = await canvasShot(page);
+    return test(shot);
+  }, timeoutMs, 150);
+  writePng(path.join(out, `${name}.png`), shot);
+  return { ok: !!ok, shot };
+}
+
+const r = reporter('web_site');
+const server = await serve(site);
+const browser = await launchBrowser({ webgl: true });
+try {
+  const page = await browser.newPage();
+  const watch = watchPage(page);
+  const started = Date.now();
+  await page.goto(server.url, { waitUntil: 'load' });
+
+  // The loading screen goes at the first frame the game presents.
+  const firstFrame = await waitFor(() => page.evaluate(() => document.getElementById('overlay').hidden), 30000);
+  r.check(firstFrame, 'the loading screen gives way to the game', `${Date.now() - started} ms`);
+  const layout = await page.evaluate(() => {
+    const c = document.getElementById('canvas').getBoundingClientRect();
+    const d = document.documentElement;
+    return {
+      width: c.width, height: c.height, left: c.left, right: innerWidth - c.right, top: c.top, bottom: innerHeight - c.bottom,
+      scrolls: d.scrollWidth > innerWidth || d.scrollHeight > innerHeight,
+      focused: document.activeElement && document.activeElement.id,
+      words: document.body.innerText.trim(),
+    };
+  });
+  r.check(layout.width === WIDTH && layout.height === HEIGHT, 'the canvas shows at 1200 x 600', `${layout.width} x ${layout.height}`);
+  r.check(Math.abs(layout.left - layout.right) <= 1 && Math.abs(layout.top - layout.bottom) <= 60, 'the canvas is centred',
+    `left ${layout.left}, right ${layout.right}, top ${layout.top}, bottom ${layout.bottom}`);
+  r.check(!layout.scrolls, 'the page has no scroll bars');
+  r.check(layout.words === 'VX-417 - Pebbleheart', 'the page shows only the game\'s name besides the canvas', JSON.stringify(layout.words));
+  r.check(layout.focused === 'canvas', 'the canvas has the keyboard focus on load', `focus on ${layout.focused}`);
+
+  const title = await waitForScreen(page, 'title', isTitle);
+  r.check(title.ok, 'the title appears');
+
+  await page.evaluate(() => document.activeElement.blur());
+  await page.mouse.click(640, 360);
+  const clicked = await page.evaluate(() => document.activeElement && document.activeElement.id);
+  r.check(clicked === 'canvas', 'a click gives the canvas the keyboard focus again', `focus on ${clicked}`);
+
+  // A listener added after the page's own one sees whether the page kept
+  // the browser from acting on the key.
+  await page.evaluate(() => {
+    window.keptFromPage = {};
+    window.addEventListener('keydown', (e) => { window.keptFromPage[e.key] = e.defaultPrevented; });
+  });
+  for (const key of ['ArrowDown', 'ArrowUp', 'ArrowRight', 'ArrowLeft', 'Space', 'PageDown']) await press(page, key, 30);
+  const kept = await page.evaluate(() => ({ kept: window.keptFromPage, y: scrollY, x: scrollX }));
+  r.check(Object.keys(kept.kept).length === 6 && Object.values(kept.kept).every(Boolean) && kept.x === 0 && kept.y === 0,
+    'the arrow keys, space and page down never scroll the page', JSON.stringify(kept));
+
+  await press(page, 'z');
+  const instructions = await waitForScreen(page, 'instructions', isInstructions);
+  r.check(instructions.ok, 'Z leads from the title to the instructions');
+
+  // Sound starts with the first key press: the title's Z opened the device.
+  const audio = watch.log.some((l) => l.includes('AUDIO: device ready'));
+  r.check(audio, 'sound starts on the first key press');
+
+  await press(page, 'z');
+  const play = await waitForScreen(page, 'play-start', hudShown);
+  r.check(play.ok, 'a second Z leads into play: the HUD shows the eight counts at 000 and the minimap');
+  const player = playerShown(play.shot);
+  r.check(playerMask.length > 1000 && player >= 0.85, 'the player stands in the middle of the view', `${Math.round(player * 100)} % of its pixels as on the desktop`);
+
+  // Walk until the world has moved at least one cell (a resource in the way
+  // is harvested first, which holds the player for a while).
+  async function walk(key, right) {
+    const before = await canvasShot(page);
+    let shift = { dx: 0, score: 0 };
+    let after = before;
+    for (let attempt = 0; attempt < 6 && !(shift.score >= 0.85 && shift.dx <= -64); attempt++) {
+      await press(page, key, 400);
+      await sleep(500);
+      after = await canvasShot(page);
+      shift = right ? worldShiftLeft(before, after) : worldShiftLeft(after, before);
+    }
+    writePng(path.join(out, `walk-${key}.png`), after);
+    return { moved: right ? -shift.dx : shift.dx, score: shift.score, player: playerShown(after, !right) };
+  }
+  const right = await walk('ArrowRight', true);
+  r.check(right.score >= 0.85 && right.moved >= 64, 'the right arrow walks the player right (the world moves left)',
+    `${right.moved} px, ${Math.round(right.score * 100)} % of the land lines up`);
+  const left = await walk('ArrowLeft', false);
+  r.check(left.score >= 0.85 && left.moved <= -64, 'the left arrow walks the player back left',
+    `${left.moved} px, ${Math.round(left.score * 100)} % of the land lines up`);
+  r.check(right.player >= 0.85 && left.player >= 0.85, 'the player stays in the middle of the view, facing the way it walked',
+    `${Math.round(right.player * 100)} % and ${Math.round(left.player * 100)} % of its pixels as on the desktop`);
+
+  await press(page, 'x');
+  const status = await waitForScreen(page, 'status', isStatus);
+  r.check(status.ok, 'X opens the status screen: the resource names and the island map');
+  await press(page, 'x');
+  const back = await waitForScreen(page, 'play-again', hudShown);
+  r.check(back.ok, 'X again closes it: back to play with the HUD');
+
+  await press(page, 'Escape');
+  const ended = await waitFor(() => page.evaluate(() => {
+    const overlay = document.getElementById('overlay');
+    const again = document.getElementById('again');
+    return !overlay.hidden && document.getElementById('message').textContent === 'The game has ended.' && !again.hidden &&
+      again.textContent === 'Play again';
+  }), 10000);
+  r.check(ended, 'Escape ends the game: the page says so and offers to play again');
+  fs.writeFileSync(path.join(out, 'ended.png'), await page.screenshot());
+
+  await page.click('#again');
+  await waitFor(() => page.evaluate(() => document.readyState === 'complete'), 10000);
+  const restarted = await waitFor(() => page.evaluate(() => document.getElementById('overlay').hidden), 30000);
+  const again = restarted ? await waitForScreen(page, 'title-again', isTitle) : { ok: false };
+  r.check(restarted && again.ok, 'Play again starts the game anew at the title');
+  const refocused = await page.evaluate(() => document.activeElement && document.activeElement.id);
+  r.check(refocused === 'canvas', 'the new game has the keyboard focus', `focus on ${refocused}`);
+
+  r.check(watch.problems.length === 0, 'no error reached the browser console', watch.problems.join('; '));
+  fs.writeFileSync(path.join(out, 'console.txt'), watch.log.join('\n') + '\n');
+} finally {
+  await browser.close();
+  await server.close();
+}
+r.finish();
