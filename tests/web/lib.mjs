@@ -83,15 +83,18 @@ export function findChromium() {
 }
 
 // Headless Chromium on a fresh profile that talks to nothing but the test
-// server. webgl: software WebGL (SwiftShader), or no WebGL at all.
+// server. webgl: WebGL on SwiftShader, Chromium's software GPU, which then
+// also composites the page (with the GPU switched off altogether, Chromium
+// would read every WebGL frame back on the page's own thread, about 10 ms a
+// frame); otherwise no GPU and no WebGL at all.
 export async function launchBrowser({ webgl = true } = {}) {
   const executablePath = findChromium();
   if (!executablePath) throw new Error('chromium is not installed (apt-get install chromium, or set PEBBLE_CHROMIUM)');
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'pebble-chromium-'));
   const args = [
-    '--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`, '--window-size=1280,720',
-    webgl ? '--enable-unsafe-swiftshader' : '--disable-3d-apis',
+    '--headless', '--no-first-run', '--disable-background-networking', '--disable-component-update',
+    '--disable-sync', `--user-data-dir=${profile}`, '--window-size=1280,720',
+    ...(webgl ? ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'] : ['--disable-gpu', '--disable-3d-apis']),
   ];
   // Chromium's sandbox refuses to run as root; the players of this game are
   // not root, so the flag is passed only then.
