@@ -103,24 +103,6 @@ void AttachSamples(rAudioBuffer *b, const char *fileName, const Sint16 *samples,
     }
 }
 
-// Emscripten's alSourcePlayv and alSourceStopv throw: there, one source at
-// a time.
-void PlaySources(int count, const ALuint *sources) {
-#ifdef __EMSCRIPTEN__
-    for (int i = 0; i < count; i++) alSourcePlay(sources[i]);
-#else
-    alSourcePlayv(count, sources);
-#endif
-}
-
-void StopSources(int count, const ALuint *sources) {
-#ifdef __EMSCRIPTEN__
-    for (int i = 0; i < count; i++) alSourceStop(sources[i]);
-#else
-    alSourceStopv(count, sources);
-#endif
-}
-
 }  // namespace
 }  // namespace plat
 
@@ -128,6 +110,7 @@ using namespace plat;
 
 extern "C" {
 
+#ifndef __EMSCRIPTEN__
 // OpenAL Soft grows its table of mixing voices inside alSourcePlay when
 // every voice is taken, and a restarted sound keeps its old voice until the
 // mixer thread retires it, which on a busy machine can be a while. Playing a
@@ -148,14 +131,15 @@ static void WarmUpVoices() {
         alSourcei(sources[made], AL_BUFFER, (ALint)buffer);
     }
     if (made > 0) {
-        PlaySources(made, sources);
-        StopSources(made, sources);
+        alSourcePlayv(made, sources);
+        alSourceStopv(made, sources);
         for (int i = 0; i < made; i++) alSourcei(sources[i], AL_BUFFER, 0);
         alDeleteSources(made, sources);
     }
     alDeleteBuffers(1, &buffer);
     alGetError();
 }
+#endif
 
 static void ReportDeviceFailure(const char *message) {
     if (hooks.audioFailureAsError)
@@ -179,7 +163,12 @@ static void OpenDevice() {
         ReportDeviceFailure("AUDIO: cannot start the output device, running silent");
         return;
     }
+    // Emscripten's OpenAL plays each sound on WebAudio nodes of its own and
+    // keeps no table of voices to grow (its alSourcePlayv and alSourceStopv
+    // would throw, too).
+#ifndef __EMSCRIPTEN__
     WarmUpVoices();
+#endif
     Info("AUDIO: device ready");
 }
 

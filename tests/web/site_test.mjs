@@ -128,6 +128,20 @@ const browser = await launchBrowser({ webgl: true });
 try {
   const page = await browser.newPage();
   const watch = watchPage(page);
+  // Counts the sounds the page starts (WebAudio buffer sources, with their
+  // length in samples).
+  await page.evaluateOnNewDocument(() => {
+    window.soundsStarted = [];
+    const start = AudioBufferSourceNode.prototype.start;
+    AudioBufferSourceNode.prototype.start = function (...args) {
+      window.soundsStarted.push(this.buffer ? this.buffer.length : 0);
+      return start.apply(this, args);
+    };
+  });
+  const audioState = () => page.evaluate(() => ({
+    context: window.AL && AL.currentCtx ? AL.currentCtx.audioCtx.state : 'none',
+    started: window.soundsStarted.length,
+  }));
   const started = Date.now();
   await page.goto(server.url, { waitUntil: 'load' });
 
@@ -153,6 +167,9 @@ try {
 
   const title = await waitForScreen(page, 'title', isTitle);
   r.check(title.ok, 'the title appears');
+  const silent = await audioState();
+  r.check(silent.context === 'none' && silent.started === 0, 'before any key press the game runs silent, with no audio context',
+    JSON.stringify(silent));
 
   await page.evaluate(() => document.activeElement.blur());
   await page.mouse.click(640, 360);
@@ -174,9 +191,10 @@ try {
   const instructions = await waitForScreen(page, 'instructions', isInstructions);
   r.check(instructions.ok, 'Z leads from the title to the instructions');
 
-  // Sound starts with the first key press: the title's Z opened the device.
-  const audio = watch.log.some((l) => l.includes('AUDIO: device ready'));
-  r.check(audio, 'sound starts on the first key press');
+  // The first key press (here the title's Z) opens the device; leaving the
+  // title plays the confirm sound.
+  const sound = await audioState();
+  r.check(sound.context === 'running' && sound.started > 0, 'sound starts on the first key press', JSON.stringify(sound));
 
   await press(page, 'z');
   const play = await waitForScreen(page, 'play-start', hudShown);
