@@ -24,9 +24,10 @@ const TYPES = {
 
 // Serves the files of dir (nothing above it) on 127.0.0.1 at a free port;
 // with gzip, compresses every answer for a client that accepts it, as a
-// production server would. Resolves to { url, close(), sent }, where sent
-// counts the body bytes put on the wire.
-export function serve(dir, { gzip = false } = {}) {
+// production server would; the files named in missing answer 404. Resolves
+// to { url, close(), stats }, where stats.sent counts the body bytes put on
+// the wire.
+export function serve(dir, { gzip = false, missing = [] } = {}) {
   const root = path.resolve(dir);
   const cache = new Map();
   const stats = { sent: 0 };
@@ -34,6 +35,7 @@ export function serve(dir, { gzip = false } = {}) {
     const name = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
     const file = path.resolve(root, '.' + (name.endsWith('/') ? name + 'index.html' : name));
     if ((req.method !== 'GET' && req.method !== 'HEAD') || !file.startsWith(root + path.sep) ||
+        missing.includes(path.basename(file)) ||
         !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       res.writeHead(404, { 'Content-Type': 'text/plain' });
       res.end('not found');

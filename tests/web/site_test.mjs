@@ -125,6 +125,7 @@ async function waitForScreen(page, name, test, timeoutMs = 15000) {
 const r = reporter('web_site');
 const server = await serve(site);
 const browser = await launchBrowser({ webgl: true });
+// The game played as a player would.
 try {
   const page = await browser.newPage();
   const watch = watchPage(page);
@@ -254,7 +255,35 @@ try {
   r.check(watch.problems.length === 0, 'no error reached the browser console', watch.problems.join('; '));
   fs.writeFileSync(path.join(out, 'console.txt'), watch.log.join('\n') + '\n');
 } finally {
-  await browser.close();
   await server.close();
+}
+
+// What the page says when the game cannot run: a browser without
+// WebAssembly, or a file of the game that fails to load.
+const FAILURES = [
+  { what: 'a browser without WebAssembly', missing: [], noWasm: true, says: 'cannot run WebAssembly' },
+  { what: 'pebbleheart.wasm failing to load', missing: ['pebbleheart.wasm'], says: 'could not load pebbleheart.wasm' },
+  { what: 'pebbleheart.data failing to load', missing: ['pebbleheart.data'], says: 'could not load pebbleheart.data (Not Found)' },
+  { what: 'pebbleheart.js failing to load', missing: ['pebbleheart.js'], says: 'could not load pebbleheart.js' },
+];
+try {
+  for (const f of FAILURES) {
+    const broken = await serve(site, { missing: f.missing });
+    const page = await browser.newPage();
+    try {
+      if (f.noWasm) await page.evaluateOnNewDocument(() => { delete window.WebAssembly; });
+      await page.goto(broken.url, { waitUntil: 'load' });
+      const shown = await waitFor(() => page.evaluate(() => {
+        const overlay = document.getElementById('overlay');
+        return !overlay.hidden && overlay.classList.contains('failed') ? document.getElementById('message').textContent : '';
+      }), 15000);
+      r.check(!!shown && shown.includes(f.says), `with ${f.what} the page says what went wrong`, JSON.stringify(shown));
+    } finally {
+      await page.close();
+      await broken.close();
+    }
+  }
+} finally {
+  await browser.close();
 }
 r.finish();
