@@ -24,10 +24,11 @@ const TYPES = {
 
 // Serves the files of dir (nothing above it) on 127.0.0.1 at a free port;
 // with gzip, compresses every answer for a client that accepts it, as a
-// production server would; the files named in missing answer 404. Resolves
-// to { url, close(), stats }, where stats.sent counts the body bytes put on
-// the wire.
-export function serve(dir, { gzip = false, missing = [] } = {}) {
+// production server would; the files named in missing answer 404; with
+// slowMs, every file of more than 64 KiB is sent in 16 parts that far apart,
+// as over a slow line. Resolves to { url, close(), stats }, where stats.sent
+// counts the body bytes put on the wire.
+export function serve(dir, { gzip = false, missing = [], slowMs = 0 } = {}) {
   const root = path.resolve(dir);
   const cache = new Map();
   const stats = { sent: 0 };
@@ -50,7 +51,18 @@ export function serve(dir, { gzip = false, missing = [] } = {}) {
     }
     headers['Content-Length'] = body.length;
     res.writeHead(200, headers);
-    if (req.method === 'GET') {
+    if (req.method === 'GET' && slowMs > 0 && body.length > 65536) {
+      stats.sent += body.length;
+      const part = Math.ceil(body.length / 16);
+      let at = 0;
+      const next = () => {
+        if (res.destroyed) return;
+        res.write(body.subarray(at, at + part));
+        at += part;
+        if (at < body.length) setTimeout(next, slowMs); else res.end();
+      };
+      next();
+    } else if (req.method === 'GET') {
       stats.sent += body.length;
       res.end(body);
     } else {

@@ -40,6 +40,8 @@ if (!ref) {
   process.exit(SKIP);
 }
 
+const r = reporter('web_site');
+
 // Regions of the 1200 x 600 frame that each screen owns.
 const TITLE_TEXTS = [{ x: 20, y: 4, w: 1000, h: 50 }, { x: 290, y: 548, w: 540, h: 48 }];
 const INSTRUCTION_TEXTS = [{ x: 330, y: 30, w: 600, h: 80 }, { x: 20, y: 200, w: 1000, h: 280 }];
@@ -122,140 +124,170 @@ async function waitForScreen(page, name, test, timeoutMs = 15000) {
   return { ok: !!ok, shot };
 }
 
-const r = reporter('web_site');
-const server = await serve(site);
-const browser = await launchBrowser({ webgl: true });
 // The game played as a player would.
-try {
-  const page = await browser.newPage();
-  const watch = watchPage(page);
-  // Counts the sounds the page starts (WebAudio buffer sources, with their
-  // length in samples).
-  await page.evaluateOnNewDocument(() => {
-    window.soundsStarted = [];
-    const start = AudioBufferSourceNode.prototype.start;
-    AudioBufferSourceNode.prototype.start = function (...args) {
-      window.soundsStarted.push(this.buffer ? this.buffer.length : 0);
-      return start.apply(this, args);
-    };
-  });
-  const audioState = () => page.evaluate(() => ({
-    context: window.AL && AL.currentCtx ? AL.currentCtx.audioCtx.state : 'none',
-    started: window.soundsStarted.length,
-  }));
-  const started = Date.now();
-  await page.goto(server.url, { waitUntil: 'load' });
+async function playGame(browser) {
+  const server = await serve(site);
+  try {
+    const page = await browser.newPage();
+    const watch = watchPage(page);
+    // Counts the sounds the page starts (WebAudio buffer sources, with their
+    // length in samples).
+    await page.evaluateOnNewDocument(() => {
+      window.soundsStarted = [];
+      const start = AudioBufferSourceNode.prototype.start;
+      AudioBufferSourceNode.prototype.start = function (...args) {
+        window.soundsStarted.push(this.buffer ? this.buffer.length : 0);
+        return start.apply(this, args);
+      };
+    });
+    const audioState = () => page.evaluate(() => ({
+      context: window.AL && AL.currentCtx ? AL.currentCtx.audioCtx.state : 'none',
+      started: window.soundsStarted.length,
+    }));
+    const started = Date.now();
+    await page.goto(server.url, { waitUntil: 'load' });
 
-  // The loading screen goes at the first frame the game presents.
-  const firstFrame = await waitFor(() => page.evaluate(() => document.getElementById('overlay').hidden), 30000);
-  r.check(firstFrame, 'the loading screen gives way to the game', `${Date.now() - started} ms`);
-  const layout = await page.evaluate(() => {
-    const c = document.getElementById('canvas').getBoundingClientRect();
-    const d = document.documentElement;
-    return {
-      width: c.width, height: c.height, left: c.left, right: innerWidth - c.right, top: c.top, bottom: innerHeight - c.bottom,
-      scrolls: d.scrollWidth > innerWidth || d.scrollHeight > innerHeight,
-      focused: document.activeElement && document.activeElement.id,
-      words: document.body.innerText.trim(),
-    };
-  });
-  r.check(layout.width === WIDTH && layout.height === HEIGHT, 'the canvas shows at 1200 x 600', `${layout.width} x ${layout.height}`);
-  r.check(Math.abs(layout.left - layout.right) <= 1 && Math.abs(layout.top - layout.bottom) <= 60, 'the canvas is centred',
-    `left ${layout.left}, right ${layout.right}, top ${layout.top}, bottom ${layout.bottom}`);
-  r.check(!layout.scrolls, 'the page has no scroll bars');
-  r.check(layout.words === 'VX-417 - Pebbleheart', 'the page shows only the game\'s name besides the canvas', JSON.stringify(layout.words));
-  r.check(layout.focused === 'canvas', 'the canvas has the keyboard focus on load', `focus on ${layout.focused}`);
+    // The loading screen goes at the first frame the game presents.
+    const firstFrame = await waitFor(() => page.evaluate(() => document.getElementById('overlay').hidden), 30000);
+    r.check(firstFrame, 'the loading screen gives way to the game', `${Date.now() - started} ms`);
+    const layout = await page.evaluate(() => {
+      const c = document.getElementById('canvas').getBoundingClientRect();
+      const d = document.documentElement;
+      return {
+        width: c.width, height: c.height, left: c.left, right: innerWidth - c.right, top: c.top, bottom: innerHeight - c.bottom,
+        scrolls: d.scrollWidth > innerWidth || d.scrollHeight > innerHeight,
+        focused: document.activeElement && document.activeElement.id,
+        words: document.body.innerText.trim(),
+      };
+    });
+    r.check(layout.width === WIDTH && layout.height === HEIGHT, 'the canvas shows at 1200 x 600', `${layout.width} x ${layout.height}`);
+    r.check(Math.abs(layout.left - layout.right) <= 1 && Math.abs(layout.top - layout.bottom) <= 60, 'the canvas is centred',
+      `left ${layout.left}, right ${layout.right}, top ${layout.top}, bottom ${layout.bottom}`);
+    r.check(!layout.scrolls, 'the page has no scroll bars');
+    r.check(layout.words === 'VX-417 - Pebbleheart', 'the page shows only the game\'s name besides the canvas', JSON.stringify(layout.words));
+    r.check(layout.focused === 'canvas', 'the canvas has the keyboard focus on load', `focus on ${layout.focused}`);
 
-  const title = await waitForScreen(page, 'title', isTitle);
-  r.check(title.ok, 'the title appears');
-  const silent = await audioState();
-  r.check(silent.context === 'none' && silent.started === 0, 'before any key press the game runs silent, with no audio context',
-    JSON.stringify(silent));
+    const title = await waitForScreen(page, 'title', isTitle);
+    r.check(title.ok, 'the title appears');
+    const silent = await audioState();
+    r.check(silent.context === 'none' && silent.started === 0, 'before any key press the game runs silent, with no audio context',
+      JSON.stringify(silent));
 
-  await page.evaluate(() => document.activeElement.blur());
-  await page.mouse.click(640, 360);
-  const clicked = await page.evaluate(() => document.activeElement && document.activeElement.id);
-  r.check(clicked === 'canvas', 'a click gives the canvas the keyboard focus again', `focus on ${clicked}`);
+    await page.evaluate(() => document.activeElement.blur());
+    await page.mouse.click(640, 360);
+    const clicked = await page.evaluate(() => document.activeElement && document.activeElement.id);
+    r.check(clicked === 'canvas', 'a click gives the canvas the keyboard focus again', `focus on ${clicked}`);
 
-  // A listener added after the page's own one sees whether the page kept
-  // the browser from acting on the key.
-  await page.evaluate(() => {
-    window.keptFromPage = {};
-    window.addEventListener('keydown', (e) => { window.keptFromPage[e.key] = e.defaultPrevented; });
-  });
-  for (const key of ['ArrowDown', 'ArrowUp', 'ArrowRight', 'ArrowLeft', 'Space', 'PageDown']) await press(page, key, 30);
-  const kept = await page.evaluate(() => ({ kept: window.keptFromPage, y: scrollY, x: scrollX }));
-  r.check(Object.keys(kept.kept).length === 6 && Object.values(kept.kept).every(Boolean) && kept.x === 0 && kept.y === 0,
-    'the arrow keys, space and page down never scroll the page', JSON.stringify(kept));
+    // A listener added after the page's own one sees whether the page kept
+    // the browser from acting on the key.
+    await page.evaluate(() => {
+      window.keptFromPage = {};
+      window.addEventListener('keydown', (e) => { window.keptFromPage[e.key] = e.defaultPrevented; });
+    });
+    for (const key of ['ArrowDown', 'ArrowUp', 'ArrowRight', 'ArrowLeft', 'Space', 'PageDown']) await press(page, key, 30);
+    const kept = await page.evaluate(() => ({ kept: window.keptFromPage, y: scrollY, x: scrollX }));
+    r.check(Object.keys(kept.kept).length === 6 && Object.values(kept.kept).every(Boolean) && kept.x === 0 && kept.y === 0,
+      'the arrow keys, space and page down never scroll the page', JSON.stringify(kept));
 
-  await press(page, 'z');
-  const instructions = await waitForScreen(page, 'instructions', isInstructions);
-  r.check(instructions.ok, 'Z leads from the title to the instructions');
+    await press(page, 'z');
+    const instructions = await waitForScreen(page, 'instructions', isInstructions);
+    r.check(instructions.ok, 'Z leads from the title to the instructions');
 
-  // The first key press (here the title's Z) opens the device; leaving the
-  // title plays the confirm sound.
-  const sound = await audioState();
-  r.check(sound.context === 'running' && sound.started > 0, 'sound starts on the first key press', JSON.stringify(sound));
+    // The first key press (here the title's Z) opens the device; leaving the
+    // title plays the confirm sound.
+    const sound = await audioState();
+    r.check(sound.context === 'running' && sound.started > 0, 'sound starts on the first key press', JSON.stringify(sound));
 
-  await press(page, 'z');
-  const play = await waitForScreen(page, 'play-start', hudShown);
-  r.check(play.ok, 'a second Z leads into play: the HUD shows the eight counts at 000 and the minimap');
-  const player = playerShown(play.shot);
-  r.check(playerMask.length > 1000 && player >= 0.85, 'the player stands in the middle of the view', `${Math.round(player * 100)} % of its pixels as on the desktop`);
+    await press(page, 'z');
+    const play = await waitForScreen(page, 'play-start', hudShown);
+    r.check(play.ok, 'a second Z leads into play: the HUD shows the eight counts at 000 and the minimap');
+    const player = playerShown(play.shot);
+    r.check(playerMask.length > 1000 && player >= 0.85, 'the player stands in the middle of the view', `${Math.round(player * 100)} % of its pixels as on the desktop`);
 
-  // Walk until the world has moved at least one cell (a resource in the way
-  // is harvested first, which holds the player for a while).
-  async function walk(key, right) {
-    const before = await canvasShot(page);
-    let shift = { dx: 0, score: 0 };
-    let after = before;
-    for (let attempt = 0; attempt < 6 && !(shift.score >= 0.85 && shift.dx <= -64); attempt++) {
-      await press(page, key, 400);
-      await sleep(500);
-      after = await canvasShot(page);
-      shift = right ? worldShiftLeft(before, after) : worldShiftLeft(after, before);
+    // Walk until the world has moved at least one cell (a resource in the way
+    // is harvested first, which holds the player for a while).
+    async function walk(key, right) {
+      const before = await canvasShot(page);
+      let shift = { dx: 0, score: 0 };
+      let after = before;
+      for (let attempt = 0; attempt < 6 && !(shift.score >= 0.85 && shift.dx <= -64); attempt++) {
+        await press(page, key, 400);
+        await sleep(500);
+        after = await canvasShot(page);
+        shift = right ? worldShiftLeft(before, after) : worldShiftLeft(after, before);
+      }
+      writePng(path.join(out, `walk-${key}.png`), after);
+      return { moved: right ? -shift.dx : shift.dx, score: shift.score, player: playerShown(after, !right) };
     }
-    writePng(path.join(out, `walk-${key}.png`), after);
-    return { moved: right ? -shift.dx : shift.dx, score: shift.score, player: playerShown(after, !right) };
+    const right = await walk('ArrowRight', true);
+    r.check(right.score >= 0.85 && right.moved >= 64, 'the right arrow walks the player right (the world moves left)',
+      `${right.moved} px, ${Math.round(right.score * 100)} % of the land lines up`);
+    const left = await walk('ArrowLeft', false);
+    r.check(left.score >= 0.85 && left.moved <= -64, 'the left arrow walks the player back left',
+      `${left.moved} px, ${Math.round(left.score * 100)} % of the land lines up`);
+    r.check(right.player >= 0.85 && left.player >= 0.85, 'the player stays in the middle of the view, facing the way it walked',
+      `${Math.round(right.player * 100)} % and ${Math.round(left.player * 100)} % of its pixels as on the desktop`);
+
+    await press(page, 'x');
+    const status = await waitForScreen(page, 'status', isStatus);
+    r.check(status.ok, 'X opens the status screen: the resource names and the island map');
+    await press(page, 'x');
+    const back = await waitForScreen(page, 'play-again', hudShown);
+    r.check(back.ok, 'X again closes it: back to play with the HUD');
+
+    await press(page, 'Escape');
+    const ended = await waitFor(() => page.evaluate(() => {
+      const overlay = document.getElementById('overlay');
+      const again = document.getElementById('again');
+      return !overlay.hidden && document.getElementById('message').textContent === 'The game has ended.' && !again.hidden &&
+        again.textContent === 'Play again';
+    }), 10000);
+    r.check(ended, 'Escape ends the game: the page says so and offers to play again');
+    fs.writeFileSync(path.join(out, 'ended.png'), await page.screenshot());
+
+    await page.click('#again');
+    await waitFor(() => page.evaluate(() => document.readyState === 'complete'), 10000);
+    const restarted = await waitFor(() => page.evaluate(() => document.getElementById('overlay').hidden), 30000);
+    const again = restarted ? await waitForScreen(page, 'title-again', isTitle) : { ok: false };
+    r.check(restarted && again.ok, 'Play again starts the game anew at the title');
+    const refocused = await page.evaluate(() => document.activeElement && document.activeElement.id);
+    r.check(refocused === 'canvas', 'the new game has the keyboard focus', `focus on ${refocused}`);
+
+    r.check(watch.problems.length === 0, 'no error reached the browser console', watch.problems.join('; '));
+    fs.writeFileSync(path.join(out, 'console.txt'), watch.log.join('\n') + '\n');
+  } finally {
+    await server.close();
   }
-  const right = await walk('ArrowRight', true);
-  r.check(right.score >= 0.85 && right.moved >= 64, 'the right arrow walks the player right (the world moves left)',
-    `${right.moved} px, ${Math.round(right.score * 100)} % of the land lines up`);
-  const left = await walk('ArrowLeft', false);
-  r.check(left.score >= 0.85 && left.moved <= -64, 'the left arrow walks the player back left',
-    `${left.moved} px, ${Math.round(left.score * 100)} % of the land lines up`);
-  r.check(right.player >= 0.85 && left.player >= 0.85, 'the player stays in the middle of the view, facing the way it walked',
-    `${Math.round(right.player * 100)} % and ${Math.round(left.player * 100)} % of its pixels as on the desktop`);
+}
 
-  await press(page, 'x');
-  const status = await waitForScreen(page, 'status', isStatus);
-  r.check(status.ok, 'X opens the status screen: the resource names and the island map');
-  await press(page, 'x');
-  const back = await waitForScreen(page, 'play-again', hudShown);
-  r.check(back.ok, 'X again closes it: back to play with the HUD');
-
-  await press(page, 'Escape');
-  const ended = await waitFor(() => page.evaluate(() => {
-    const overlay = document.getElementById('overlay');
-    const again = document.getElementById('again');
-    return !overlay.hidden && document.getElementById('message').textContent === 'The game has ended.' && !again.hidden &&
-      again.textContent === 'Play again';
-  }), 10000);
-  r.check(ended, 'Escape ends the game: the page says so and offers to play again');
-  fs.writeFileSync(path.join(out, 'ended.png'), await page.screenshot());
-
-  await page.click('#again');
-  await waitFor(() => page.evaluate(() => document.readyState === 'complete'), 10000);
-  const restarted = await waitFor(() => page.evaluate(() => document.getElementById('overlay').hidden), 30000);
-  const again = restarted ? await waitForScreen(page, 'title-again', isTitle) : { ok: false };
-  r.check(restarted && again.ok, 'Play again starts the game anew at the title');
-  const refocused = await page.evaluate(() => document.activeElement && document.activeElement.id);
-  r.check(refocused === 'canvas', 'the new game has the keyboard focus', `focus on ${refocused}`);
-
-  r.check(watch.problems.length === 0, 'no error reached the browser console', watch.problems.join('; '));
-  fs.writeFileSync(path.join(out, 'console.txt'), watch.log.join('\n') + '\n');
-} finally {
-  await server.close();
+// Over a slow line the page shows a progress bar that fills while the files
+// load, and then the game.
+async function progressBar(browser) {
+  const slow = await serve(site, { slowMs: 100 });
+  const page = await browser.newPage();
+  try {
+    await page.goto(slow.url, { waitUntil: 'domcontentloaded' });
+    const seen = new Set();
+    let message = '';
+    const shown = await waitFor(async () => {
+      const p = await page.evaluate(() => ({
+        value: document.getElementById('progress').value,
+        shown: !document.getElementById('progress').hidden && !document.getElementById('overlay').hidden,
+        message: document.getElementById('message').textContent,
+        game: document.getElementById('overlay').hidden,
+      }));
+      if (p.shown) seen.add(Math.round(p.value * 100));
+      if (!message) message = p.message;
+      return p.game;
+    }, 30000, 50);
+    const between = [...seen].filter((v) => v > 0 && v < 100);
+    r.check(shown && message.startsWith('Loading') && between.length >= 3,
+      'while the files load the page shows a filling progress bar, then the game',
+      `${JSON.stringify(message)}, progress seen at ${[...seen].sort((a, b) => a - b).join(', ')} %`);
+  } finally {
+    await page.close();
+    await slow.close();
+  }
 }
 
 // What the page says when the game cannot run: a browser without
@@ -266,7 +298,7 @@ const FAILURES = [
   { what: 'pebbleheart.data failing to load', missing: ['pebbleheart.data'], says: 'could not load pebbleheart.data (Not Found)' },
   { what: 'pebbleheart.js failing to load', missing: ['pebbleheart.js'], says: 'could not load pebbleheart.js' },
 ];
-try {
+async function failures(browser) {
   for (const f of FAILURES) {
     const broken = await serve(site, { missing: f.missing });
     const page = await browser.newPage();
@@ -283,6 +315,15 @@ try {
       await broken.close();
     }
   }
+}
+
+const browser = await launchBrowser({ webgl: true });
+try {
+  await playGame(browser);
+  await progressBar(browser);
+  await failures(browser);
+} catch (e) {
+  r.check(false, 'the test ran to its end', e.stack);
 } finally {
   await browser.close();
 }
