@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 #include <thread>
 
 #ifdef __EMSCRIPTEN__
@@ -303,22 +304,37 @@ void InitWindow(int width, int height, const char *title) {
                                   width, height, flags);
     if (!win.window) return FailWindow("window");
 
-    // A render driver named by SDL_HINT_RENDER_DRIVER wins; otherwise
-    // OpenGL when the machine has it, any accelerated one next, and the
-    // software renderer last, so the game runs without a GPU. The software
-    // renderer draws on a canvas the layer owns and writes to directly.
+    // A render driver named by SDL_HINT_RENDER_DRIVER (or SDL_RENDER_DRIVER)
+    // wins. Otherwise OpenGL on a GPU, and where the machine's OpenGL is a
+    // CPU rasteriser, or there is none, the software renderer on a canvas
+    // the layer owns and writes to directly.
     win.width = width;
     win.height = height;
+    // The canvas presents through the window surface. With framebuffer
+    // acceleration SDL would back that surface with a texture of its own
+    // OpenGL renderer and upload it every frame, which on a CPU rasteriser
+    // costs about as much as drawing with OpenGL. Set before any window
+    // surface exists; the environment variable still overrides it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     const char *hint = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    if (hint && *hint) {
-        if (SDL_strcasecmp(hint, "software") == 0) canvas::Create();
-        if (!win.renderer) win.renderer = SDL_CreateRenderer(win.window, -1, 0);
-    } else {
+    std::string gl;
+    bool holdsGl = false;
+    if (!(hint && *hint)) gl = MachineGlRenderer(&holdsGl);
+    switch (ChooseRenderer(hint, gl.c_str())) {
+    case RendererChoice::Named:
+        win.renderer = SDL_CreateRenderer(win.window, -1, 0);
+        break;
+    case RendererChoice::OpenGl:
         win.renderer = TryRenderer(win.window, "opengl");
         if (!win.renderer) win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_ACCELERATED);
-        if (!win.renderer) canvas::Create();
-        if (!win.renderer) win.renderer = TryRenderer(win.window, "software");
+        break;
+    case RendererChoice::Canvas:
+        canvas::Create();
+        break;
     }
+    if (!win.renderer) canvas::Create();
+    if (!win.renderer) win.renderer = TryRenderer(win.window, "software");
+    if (holdsGl) SDL_GL_UnloadLibrary();
     if (!win.renderer) return FailWindow("renderer");
 
     SDL_RendererInfo info;
@@ -333,7 +349,11 @@ void InitWindow(int width, int height, const char *title) {
         win.glDeleteSync = reinterpret_cast<void (*)(void *)>(SDL_GL_GetProcAddress("glDeleteSync"));
     }
     SDL_SetRenderDrawBlendMode(win.renderer, SDL_BLENDMODE_BLEND);
-    Info("DISPLAY: window %dx%d, renderer %s", width, height, win.rendererName);
+    if (!gl.empty() && IsCpuRasteriser(gl.c_str()) && canvas::Active())
+        Info("DISPLAY: window %dx%d, renderer %s (OpenGL here is %s, a CPU rasteriser)", width, height,
+             win.rendererName, gl.c_str());
+    else
+        Info("DISPLAY: window %dx%d, renderer %s", width, height, win.rendererName);
 
     for (bool &k : keyDown) k = false;
     closeRequested = false;

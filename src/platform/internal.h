@@ -148,6 +148,24 @@ void CopyTurned(const uint8_t *texels, int texW, int texH, double sx, double sy,
                 double py, double ox, double oy, double dw, double dh, double degrees, Color tint);
 }  // namespace canvas
 
+// The renderer InitWindow makes (renderer_choice.cpp): Named is whatever
+// SDL makes for the render driver named by its hint; OpenGl for a GPU;
+// Canvas, the layer's software canvas, for software (named, or where the
+// machine's only OpenGL is a CPU rasteriser or there is none).
+enum class RendererChoice { Named, OpenGl, Canvas };
+// From the named render driver (nullptr or "" when none) and the renderer
+// string of the machine's OpenGL ("" when it has none).
+RendererChoice ChooseRenderer(const char *namedDriver, const char *glRenderer);
+// Whether an OpenGL renderer string names a CPU rasteriser (llvmpipe,
+// softpipe, swrast, ...).
+bool IsCpuRasteriser(const char *glRenderer);
+// The renderer string of the machine's OpenGL, asked of the driver through
+// a hidden window (or the string a test set); "" without a GPU device or
+// when no context can be made. When *holdsGlLibrary comes back true the
+// caller unloads the OpenGL library (SDL_GL_UnloadLibrary) once its own
+// renderer is made.
+std::string MachineGlRenderer(bool *holdsGlLibrary);
+
 // Log helpers: one line each, counted for warnings.
 void Info(const char *fmt, ...);
 void Warn(const char *fmt, ...);
@@ -184,6 +202,8 @@ struct TestHooks {
     std::function<void(long)> frameHook;
     bool frameHookSet = false;  // TestSetFrameHook was called (while a hook runs)
     std::function<int(int, int)> randomSource;
+    bool glRendererFaked = false;  // InitWindow takes fakeGlRenderer as the machine's OpenGL
+    std::string fakeGlRenderer;
     long frameCount = 0;
     long randomCalls = 0;
     int warnings = 0;

@@ -64,8 +64,18 @@ using namespace plat;
 bool TestUseHeadless(const char *renderDriver) {
     if (!renderDriver) return false;
     std::string driver = renderDriver;
-    if (driver != "software" && driver != "opengl") return false;
+    if (driver != "software" && driver != "opengl" && driver != "auto") return false;
     setenv("ALSOFT_DRIVERS", "null", 1);
+    if (driver == "auto") {
+        // No driver named, whatever the environment says: InitWindow
+        // chooses as it does for the game.
+        SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, nullptr, SDL_HINT_OVERRIDE);
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+        if (win.window) return true;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return true;
+    }
     SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, driver.c_str(), SDL_HINT_OVERRIDE);
     if (win.window) return strcmp(win.rendererName, renderDriver) == 0;
 
@@ -83,6 +93,11 @@ bool TestUseHeadless(const char *renderDriver) {
 }
 
 const char *TestRendererName(void) { return win.rendererName; }
+
+void TestSetGlRenderer(const char *glRenderer) {
+    hooks.glRendererFaked = glRenderer != nullptr;
+    hooks.fakeGlRenderer = glRenderer ? glRenderer : "";
+}
 
 void TestScriptInput(bool on) {
     hooks.scriptedInput = on;

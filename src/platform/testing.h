@@ -10,10 +10,18 @@
 #include "raylib.h"
 
 // Before InitWindow: run without a display. renderDriver is "software" or
-// "opengl" (SDL's offscreen video driver with EGL); the audio device is opened
+// "opengl" (SDL's offscreen video driver with EGL), or "auto": the offscreen
+// video driver with no render driver named (also not by the environment),
+// so InitWindow chooses as it does for the game. The audio device is opened
 // on OpenAL Soft's null backend. Returns false when that renderer cannot be
 // had on this machine (the caller may skip).
 bool TestUseHeadless(const char *renderDriver);
+
+// Before InitWindow: the renderer string InitWindow takes for the machine's
+// OpenGL instead of asking the driver ("" for a machine without OpenGL);
+// nullptr asks the driver again. Only matters when no render driver is
+// named.
+void TestSetGlRenderer(const char *glRenderer);
 
 // Name of the SDL render driver in use since InitWindow ("software",
 // "opengl", ...), or "" when no window is open.
