@@ -23,16 +23,45 @@ void BM_LoadAndBuildIsland(benchmark::State &state) {
         state.SkipWithError(why.c_str());
         return;
     }
+    // The texture StartUp built goes first, so each round builds into
+    // fresh memory as the game does.
+    UnloadRenderTexture(islandTarget);
     for (auto _ : state) {
         LoadIslandMap();
         BuildIslandTexture();
         state.PauseTiming();
-        UnloadTexture(texIsland);
+        UnloadRenderTexture(islandTarget);
+        islandTarget = RenderTexture2D{};
         texIsland = Texture2D{};
         state.ResumeTiming();
     }
 }
 BENCHMARK(BM_LoadAndBuildIsland)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The texture alone, with a given number of helper threads composing
+// beside the uploading thread (0: the calling thread composes too).
+void BM_IslandTextureHelpers(benchmark::State &state) {
+    if (access(ISLAND_IMAGE_PATH, R_OK) != 0) {
+        state.SkipWithError("gfx/map.png not found: run from the repository root");
+        return;
+    }
+    std::string why;
+    if (!BenchStartGame(&why)) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    UnloadRenderTexture(islandTarget);
+    islandTarget = RenderTexture2D{};
+    texIsland = Texture2D{};
+    LoadIslandMap();
+    for (auto _ : state) {
+        RenderTexture2D target = LoadIslandTexture(TILE_SHEET_PATH, trimPassSheets, (int)state.range(0));
+        state.PauseTiming();
+        UnloadRenderTexture(target);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_IslandTextureHelpers)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The composition alone, without the texture upload.
 void BM_ComposeIslandImage(benchmark::State &state) {

@@ -11,6 +11,7 @@
 Texture2D texMap32, texMap128, texCells, texWave01, texWave02, texTiles, texElements, texArrow,
     texTitle01, texTitle02, texShadow, texLurve, texUiOrbs, texUiStats, texUiCraft, texUiBorder,
     texUiPatterns, texIsland;
+RenderTexture2D islandTarget;
 Font fontBubble, fontDeco, fontSquare;
 Sound sfxQuake, sfxConfirm, sfxCursor, sfxHarvest, sfxText;
 
@@ -134,10 +135,18 @@ void TuneSounds(void) {
 }
 
 void UnloadAssets(void) {
-    const Texture2D textures[] = {texMap32,   texMap128,  texCells,   texWave01, texWave02,   texTiles,
-                                  texArrow,   texIsland,  texElements, texTitle01, texTitle02, texShadow,
-                                  texLurve,   texUiOrbs,  texUiStats, texUiCraft, texUiBorder, texUiPatterns};
-    for (const Texture2D &t : textures) UnloadTexture(t);
+    const Texture2D *const textures[] = {&texMap32,    &texMap128,  &texCells,   &texWave01,  &texWave02,
+                                         &texTiles,    &texArrow,   &texIsland,  &texElements, &texTitle01,
+                                         &texTitle02,  &texShadow,  &texLurve,   &texUiOrbs,  &texUiStats,
+                                         &texUiCraft,  &texUiBorder, &texUiPatterns};
+    for (const Texture2D *t : textures) {
+        // The island is the colour texture of a render texture, which goes
+        // whole.
+        if (t == &texIsland)
+            UnloadRenderTexture(islandTarget);
+        else
+            UnloadTexture(*t);
+    }
     UnloadFont(fontBubble);
     UnloadFont(fontDeco);
     UnloadFont(fontSquare);

@@ -23,6 +23,10 @@ extern Texture2D texUiCraft;
 extern Texture2D texUiBorder;
 extern Texture2D texUiPatterns;
 extern Texture2D texIsland;  // composed by BuildIslandTexture
+// The render texture whose colour texture texIsland is; UnloadAssets
+// releases it whole (with a real raylib also its framebuffer and depth
+// buffer).
+extern RenderTexture2D islandTarget;
 
 extern Font fontBubble;
 extern Font fontDeco;

@@ -2,11 +2,13 @@
 // compositing, flips, sub-images) and the texture table.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "platform/internal.h"
 #include "platform/testing.h"
@@ -14,6 +16,66 @@
 namespace plat {
 
 namespace {
+
+constexpr size_t HUGE_PAGE = (size_t)2 << 20;
+constexpr size_t PAGE = 4096;
+
+}  // namespace
+
+void *AllocateTexels(size_t bytes) {
+    if (bytes < HUGE_PAGE) return calloc(bytes ? bytes : 1, 1);
+    // Mapped one huge page larger, then cut to a huge-page boundary.
+    const size_t length = (bytes + PAGE - 1) / PAGE * PAGE;
+    void *mapped = mmap(nullptr, length + HUGE_PAGE, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) return nullptr;
+    const uintptr_t start = (uintptr_t)mapped, aligned = (start + HUGE_PAGE - 1) & ~(uintptr_t)(HUGE_PAGE - 1);
+    if (aligned > start) munmap(mapped, aligned - start);
+    const size_t after = HUGE_PAGE - (aligned - start);
+    if (after > 0) munmap((void *)(aligned + length), after);
+#ifdef MADV_HUGEPAGE
+    madvise((void *)aligned, length, MADV_HUGEPAGE);
+#endif
+    // The kernel hands over fresh pages when they are first written, which
+    // on some machines (virtual ones above all) costs 10 to 100 ms for the
+    // 64 MiB of the island picture on one thread. Big blocks are touched
+    // here by a few threads at once, each its own share, and the threads
+    // are joined before the block is handed out.
+    constexpr size_t SHARED_TOUCH = (size_t)16 << 20;
+    if (length >= SHARED_TOUCH) {
+        int cores = (int)std::thread::hardware_concurrency();
+        const int threads = std::max(1, std::min(cores, 4));
+        const size_t share = (length / threads + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
+        std::vector<std::thread> helpers;
+        try {
+            for (int k = 1; k < threads && (size_t)k * share < length; k++) {
+                uint8_t *from = (uint8_t *)aligned + (size_t)k * share;
+                const size_t n = std::min(share, length - (size_t)k * share);
+                helpers.emplace_back([from, n] { memset(from, 0, n); });
+            }
+        } catch (...) {  // no thread to be had: the rest is touched when written
+        }
+        memset((void *)aligned, 0, std::min(share, length));
+        for (std::thread &t : helpers) t.join();
+    }
+    return (void *)aligned;
+}
+
+void FreeTexels(void *p, size_t bytes) {
+    if (!p) return;
+    if (bytes < HUGE_PAGE)
+        free(p);
+    else
+        munmap(p, (bytes + PAGE - 1) / PAGE * PAGE);
+}
+
+namespace {
+
+// RGBA bytes of a new texture, all zero (no texel written yet).
+TexelBytes ZeroTexels(size_t bytes) {
+    TexelBytes v;
+    v.resize(bytes);
+    return v;
+}
 
 std::vector<TextureSlot> textures;  // id n lives at index n - 1
 // Ids of unloaded slots, reused by the next loads so the table stays as big
@@ -189,8 +251,8 @@ bool IsUsable(const Image &img) {
 }
 
 // A copy of any image as R8G8B8A8 bytes.
-std::vector<uint8_t> ToRgba(const Image &img) {
-    std::vector<uint8_t> out;
+TexelBytes ToRgba(const Image &img) {
+    TexelBytes out;
     if (!IsUsable(img)) return out;
     size_t n = (size_t)img.width * img.height;
     if (img.format == UNCOMPRESSED_R8G8B8A8) {
@@ -303,7 +365,7 @@ SDL_Texture *TextureFor(unsigned int id) {
     if (!slot.live) return nullptr;
     if (!slot.sdl && win.renderer && !slot.pixels.empty()) {
         slot.sdl = MakeSdlTexture(slot.width, slot.height, slot.pixels.data());
-        if (slot.sdl && !KeepCpuCopy(slot.width, slot.height)) std::vector<uint8_t>().swap(slot.pixels);
+        if (slot.sdl && !KeepCpuCopy(slot.width, slot.height)) TexelBytes().swap(slot.pixels);
     }
     return slot.sdl;
 }
@@ -378,7 +440,7 @@ Image LoadImageFromMemory(const char *fileType, const unsigned char *fileData, i
 void UnloadImage(Image image) { free(image.data); }
 
 bool ExportImage(Image image, const char *fileName) {
-    std::vector<uint8_t> rgba = ToRgba(image);
+    TexelBytes rgba = ToRgba(image);
     if (rgba.empty() || !fileName) return false;
     SDL_Surface *s = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), image.width, image.height, 32, image.width * 4,
                                                         SDL_PIXELFORMAT_RGBA32);
@@ -434,7 +496,7 @@ void ImageFormat(Image *image, int newFormat) {
         Warn("IMAGE: cannot convert to pixel format %d (compressed or unknown)", newFormat);
         return;
     }
-    std::vector<uint8_t> rgba = ToRgba(*image);
+    TexelBytes rgba = ToRgba(*image);
     const int bpp = BytesPerPixel(newFormat);
     size_t n = (size_t)image->width * image->height;
     uint8_t *data = (uint8_t *)malloc(n * bpp);
@@ -547,7 +609,7 @@ void ImageDraw(Image *dst, Image src, Rectangle srcRec, Rectangle dstRec, Color 
 }
 
 Color *LoadImageColors(Image image) {
-    std::vector<uint8_t> rgba = ToRgba(image);
+    TexelBytes rgba = ToRgba(image);
     if (rgba.empty()) return nullptr;
     Color *out = (Color *)malloc(rgba.size());
     if (out) memcpy(out, rgba.data(), rgba.size());
@@ -569,7 +631,7 @@ Texture2D LoadTextureFromImage(Image image) {
     const bool uploadOnly = win.renderer && !canvas::Active() && !KeepCpuCopy(image.width, image.height);
     // An R8G8B8A8 image that only goes to the renderer is uploaded from its
     // own pixels: for the island picture that saves a 64 MiB copy.
-    std::vector<uint8_t> rgba;
+    TexelBytes rgba;
     const uint8_t *pixels = nullptr;
     if (uploadOnly && image.format == UNCOMPRESSED_R8G8B8A8) {
         pixels = (const uint8_t *)image.data;
@@ -634,9 +696,9 @@ RenderTexture2D LoadRenderTexture(int width, int height) {
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
         slot.sdl = t;
-        if (KeepCpuCopy(width, height)) slot.pixels.assign(bytes, 0);
+        if (KeepCpuCopy(width, height)) slot.pixels = ZeroTexels(bytes);
     } else {
-        slot.pixels.assign(bytes, 0);
+        slot.pixels = ZeroTexels(bytes);
     }
     Texture2D tex = {0, width, height, 1, UNCOMPRESSED_R8G8B8A8};
     tex.id = AddTexture(std::move(slot));
@@ -646,6 +708,12 @@ RenderTexture2D LoadRenderTexture(int width, int height) {
     target.id = tex.id;
     target.texture = tex;
     target.depth = Texture2D{0, width, height, 1, 0};
+    if (hooks.renderTextureFill) {
+        // A test stands in for the undefined first contents of a real
+        // raylib's render texture.
+        std::vector<Color> fill((size_t)width * height, hooks.renderTextureColour);
+        UpdateTexture(tex, fill.data());
+    }
     return target;
 }
 

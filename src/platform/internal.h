@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "raylib.h"
@@ -32,6 +34,39 @@ struct rAudioBuffer {
 };
 
 namespace plat {
+
+// Texel memory, zeroed when allocated. Blocks of 2 MiB and more come
+// straight from the kernel: untouched until written (no zero fill), and on
+// huge pages where the kernel offers them, so the 64 MiB of the island
+// picture cost a few dozen page faults instead of some sixteen thousand.
+void *AllocateTexels(size_t bytes);
+void FreeTexels(void *p, size_t bytes);
+template <class T>
+struct TexelAllocator {
+    using value_type = T;
+    TexelAllocator() = default;
+    template <class U>
+    TexelAllocator(const TexelAllocator<U> &) {}
+    T *allocate(size_t n) {
+        T *p = (T *)AllocateTexels(n * sizeof(T));
+        if (!p) throw std::bad_alloc();
+        return p;
+    }
+    void deallocate(T *p, size_t n) { FreeTexels(p, n * sizeof(T)); }
+    // Elements made without a value keep the allocation's zeros. Texel
+    // vectors are sized once, from empty, and never shrunk and regrown.
+    template <class U>
+    void construct(U *) noexcept {}
+    template <class U, class... Args>
+    void construct(U *p, Args &&...args) {
+        ::new ((void *)p) U(std::forward<Args>(args)...);
+    }
+    template <class U>
+    bool operator==(const TexelAllocator<U> &) const { return true; }
+    template <class U>
+    bool operator!=(const TexelAllocator<U> &) const { return false; }
+};
+using TexelBytes = std::vector<uint8_t, TexelAllocator<uint8_t>>;
 
 struct Window {
     SDL_Window *window = nullptr;
@@ -67,7 +102,7 @@ struct TextureSlot {
     int height = 0;
     bool opaque = false;  // every texel has alpha 255: drawn without blending when untinted
     SDL_Texture *sdl = nullptr;
-    std::vector<uint8_t> pixels;  // RGBA bytes, only while there is no SDL texture
+    TexelBytes pixels;  // RGBA bytes, only while there is no SDL texture
     // Cells of TEXTURE_CELL x TEXTURE_CELL texels, row by row: 1 where some
     // texel is not fully transparent. Empty unless some cell is empty.
     std::vector<uint8_t> cellUsed;
@@ -202,6 +237,8 @@ struct TestHooks {
     std::function<void(long)> frameHook;
     bool frameHookSet = false;  // TestSetFrameHook was called (while a hook runs)
     std::function<int(int, int)> randomSource;
+    bool renderTextureFill = false;  // new render textures start in renderTextureColour
+    Color renderTextureColour = {0, 0, 0, 0};
     bool glRendererFaked = false;  // InitWindow takes fakeGlRenderer as the machine's OpenGL
     std::string fakeGlRenderer;
     long frameCount = 0;

@@ -94,6 +94,11 @@ bool TestUseHeadless(const char *renderDriver) {
 
 const char *TestRendererName(void) { return win.rendererName; }
 
+void TestFillNewRenderTextures(bool on, Color colour) {
+    hooks.renderTextureFill = on;
+    hooks.renderTextureColour = colour;
+}
+
 void TestSetGlRenderer(const char *glRenderer) {
     hooks.glRendererFaked = glRenderer != nullptr;
     hooks.fakeGlRenderer = glRenderer ? glRenderer : "";

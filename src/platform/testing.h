@@ -102,6 +102,12 @@ void TestResetSoundCounts(void);
 float TestSoundVolume(Sound sound);
 float TestSoundPitch(Sound sound);
 
+// --- Render textures ---------------------------------------------------------
+// While on, LoadRenderTexture fills every new render texture with colour,
+// as a stand-in for the undefined first contents a real raylib's render
+// texture has (this layer's start transparent).
+void TestFillNewRenderTextures(bool on, Color colour);
+
 // --- Shut-down ---------------------------------------------------------------
 // How often CloseWindow has run since the process started.
 int TestCloseWindowCount(void);

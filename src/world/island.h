@@ -87,9 +87,16 @@ extern Image islandImage;
 // trim sheets (in pass order) and hands the image to the caller, who unloads
 // it. BuildIslandTexture does this with the game's own sheets.
 Image ComposeIslandImage(const char *tileSheetPath, const char *const trimSheetPaths[TRIM_PASSES]);
-// The same picture straight into a texture, composed and uploaded a run of
-// cell rows at a time so the whole image is never held in CPU memory.
-Texture2D LoadIslandTexture(const char *tileSheetPath, const char *const trimSheetPaths[TRIM_PASSES]);
+// The same picture straight into a render texture, composed and uploaded a
+// band of cell rows at a time so the whole image is never held in CPU
+// memory; every texel is written. The caller keeps the whole render texture
+// and releases it with UnloadRenderTexture. helpers is the number of
+// threads that compose beside the calling thread (at most 8); -1 takes the
+// cores this process may use, less one, at most three.
+RenderTexture2D LoadIslandTexture(const char *tileSheetPath, const char *const trimSheetPaths[TRIM_PASSES],
+                                  int helpers = -1);
+// islandTarget = LoadIslandTexture with the game's sheets; texIsland is its
+// texture.
 void BuildIslandTexture(void);
 void TrimPass(int code, const char *sheetPath);
 void DrawTile(Image sheet, Image *dest, int sx, int sy, int dx, int dy, int w, int h);

@@ -12,11 +12,22 @@
 // block is composited once with the same DrawTile calls and copied into
 // every cell that needs it, which gives the same picture pixel for pixel.
 //
-// For the game the picture goes straight into its texture, 16 cell rows at a
+// For the game the picture goes straight into its texture, 4 cell rows at a
 // time (a cell's block depends on no other cell's pixels), so the 64 MiB
-// image never sits in memory beside the renderer's copy.
+// image never sits in memory beside the renderer's copy. Where the machine
+// has cores to spare, helper threads compose the bands while the calling
+// thread uploads them; the helpers are joined before the texture is
+// returned.
+#include <sched.h>
 #include <stdlib.h>
 #include <string.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "game/assets.h"
 #include "world/island.h"
@@ -77,18 +88,23 @@ struct Block {
 // transparent block (water stays transparent).
 Block baseBlocks[TILE_CODES];
 
-// Finished blocks of one trim pass, by (terrain code, case, variant columns
-// of the two draws); -1 until first composed.
-constexpr int TRIM_KEYS = TILE_CODES * 16 * 16 * 16;
+// Finished blocks of one trim pass, by (terrain code, case, sheet columns
+// of the two draws: a piece starts at x 0 to 144, column 0 to 9); NO_BLOCK
+// until first composed. There are fewer keys than NO_BLOCK, so a pass never
+// holds more blocks than a 16-bit index reaches.
+constexpr int SHEET_COLUMNS = 10;
+constexpr int TRIM_KEYS = TILE_CODES * 16 * SHEET_COLUMNS * SHEET_COLUMNS;
+constexpr uint16_t NO_BLOCK = 0xFFFF;
+static_assert(TRIM_KEYS < NO_BLOCK, "block indices must fit in 16 bits");
 struct PassBlocks {
-    int keyIndex[TRIM_KEYS];
+    uint16_t keyIndex[TRIM_KEYS];
     Block *blocks = nullptr;
     int count = 0;
     int capacity = 0;
 };
 
 void ResetPassBlocks(PassBlocks &pb) {
-    for (int &k : pb.keyIndex) k = -1;
+    for (uint16_t &k : pb.keyIndex) k = NO_BLOCK;
     free(pb.blocks);
     pb.blocks = nullptr;
     pb.count = pb.capacity = 0;
@@ -219,8 +235,9 @@ void TrimRows(int code, const Image &sheet, PassBlocks &pb, const Rows &rows) {
             // finished block depends on this key alone.
             int terrain = terrainMap[cell];
             if (terrain < 0 || terrain >= TILE_CODES) terrain = TERRAIN_WATER;
-            int key = ((terrain * 16 + index) * 16 + sx[0] / TILE_PIXELS) * 16 + sx[1] / TILE_PIXELS;
-            if (pb.keyIndex[key] < 0) {
+            int key = ((terrain * 16 + index) * SHEET_COLUMNS + sx[0] / TILE_PIXELS) * SHEET_COLUMNS +
+                      sx[1] / TILE_PIXELS;
+            if (pb.keyIndex[key] == NO_BLOCK) {
                 if (pb.count == pb.capacity) {
                     pb.capacity = pb.capacity ? pb.capacity * 2 : 256;
                     pb.blocks = (Block *)realloc(pb.blocks, sizeof(Block) * pb.capacity);
@@ -229,7 +246,7 @@ void TrimRows(int code, const Image &sheet, PassBlocks &pb, const Rows &rows) {
                 b = baseBlocks[terrain];
                 Image block = BlockImage(b);
                 for (int d = 0; d < tc.count; d++) DrawPiece(sheet, &block, tc.draws[d], sx[d]);
-                pb.keyIndex[key] = pb.count++;
+                pb.keyIndex[key] = (uint16_t)pb.count++;
             }
             PutBlock(pb.blocks[pb.keyIndex[key]], rows, x, y);
             trimDone[cell] = 1;
@@ -240,40 +257,48 @@ void TrimRows(int code, const Image &sheet, PassBlocks &pb, const Rows &rows) {
 // A composition by runs of cell rows. A cell's block depends only on its own
 // terrain, its neighbours' terrain and which earlier pass owns it, so
 // composing each run through the base pass and all five trim passes in order
-// gives the picture of the whole composition, run after run.
-struct Composer {
-    Image sheets[TRIM_PASSES];
-    PassBlocks passes[TRIM_PASSES];
+// gives the picture of the whole composition, run after run, in any order
+// and on any thread: runs share no cell, and the sheets and base blocks are
+// only read.
+struct Sheets {
+    Image trim[TRIM_PASSES];
 
-    Composer(const char *tileSheetPath, const char *const trimSheetPaths[TRIM_PASSES]) {
+    Sheets(const char *tileSheetPath, const char *const trimSheetPaths[TRIM_PASSES]) {
         // The game composes once per process; tests and the benchmark
-        // compose again, so each run starts with no cell owned by a pass.
+        // compose again, so each composition starts with no cell owned by a
+        // pass.
         memset(trimDone, 0, sizeof(trimDone));
         MakeBaseBlocks(tileSheetPath);
-        for (int p = 0; p < TRIM_PASSES; p++) {
-            sheets[p] = LoadSheet(trimSheetPaths[p]);
-            ResetPassBlocks(passes[p]);
-        }
+        for (int p = 0; p < TRIM_PASSES; p++) trim[p] = LoadSheet(trimSheetPaths[p]);
     }
-    ~Composer() {
-        for (int p = 0; p < TRIM_PASSES; p++) {
-            UnloadImage(sheets[p]);
-            ResetPassBlocks(passes[p]);
-        }
+    ~Sheets() {
+        for (int p = 0; p < TRIM_PASSES; p++) UnloadImage(trim[p]);
     }
-    Composer(const Composer &) = delete;
-    Composer &operator=(const Composer &) = delete;
-
-    // Composes cell rows [cy0, cy1) of the picture into rows.pixels.
-    void Compose(const Rows &rows) {
-        BaseRows(rows);
-        for (int p = 0; p < TRIM_PASSES; p++) TrimRows(trimPassCodes[p], sheets[p], passes[p], rows);
-    }
+    Sheets(const Sheets &) = delete;
+    Sheets &operator=(const Sheets &) = delete;
 };
 
-// Cell rows per run when the picture goes to the texture run by run: 16 rows
-// are 256 pixel rows, at most 4 MiB.
-constexpr int RUN_CELL_ROWS = 16;
+// One thread's finished blocks of every pass, made as its runs first need
+// them (each thread makes its own: a few hundred blocks, against 65,536
+// cells).
+struct PassCaches {
+    PassBlocks passes[TRIM_PASSES];
+
+    PassCaches() {
+        for (PassBlocks &pb : passes) ResetPassBlocks(pb);
+    }
+    ~PassCaches() {
+        for (PassBlocks &pb : passes) ResetPassBlocks(pb);
+    }
+    PassCaches(const PassCaches &) = delete;
+    PassCaches &operator=(const PassCaches &) = delete;
+};
+
+// Composes cell rows [cy0, cy1) of the picture into rows.pixels.
+void Compose(const Sheets &sheets, PassCaches &caches, const Rows &rows) {
+    BaseRows(rows);
+    for (int p = 0; p < TRIM_PASSES; p++) TrimRows(trimPassCodes[p], sheets.trim[p], caches.passes[p], rows);
+}
 
 // Whether the block of a cell can hold anything but transparent pixels: a
 // land tile, or a trim piece, which only a neighbour of some land code
@@ -286,6 +311,168 @@ bool CellMayShow(int x, int y) {
            (x + 1 < MAP_SIZE && terrainMap[x + 1 + y * MAP_SIZE] != TERRAIN_WATER) ||
            (y + 1 < MAP_SIZE && terrainMap[x + (y + 1) * MAP_SIZE] != TERRAIN_WATER);
 }
+
+// The picture goes to the texture in bands of whole pixel rows, each band
+// written whole: the columns between its first and last cell that may show
+// are composed, the sea around them is set transparent here, so no texel of
+// the texture is left as the texture happened to start. 4 cell rows are 64
+// pixel rows, 1 MiB.
+constexpr int BAND_CELL_ROWS = 4;
+constexpr int BAND_PIXEL_ROWS = BAND_CELL_ROWS * TILE_PIXELS;
+constexpr int BAND_COUNT = MAP_SIZE / BAND_CELL_ROWS;
+constexpr size_t BAND_PIXELS = (size_t)BAND_PIXEL_ROWS * ISLAND_PIXELS;
+
+void ComposeBand(const Sheets &sheets, PassCaches &caches, int band, Color *pixels) {
+    const int cy0 = band * BAND_CELL_ROWS, cy1 = cy0 + BAND_CELL_ROWS;
+    int cx0 = MAP_SIZE, cx1 = 0;
+    for (int y = cy0; y < cy1; y++)
+        for (int x = 0; x < MAP_SIZE; x++)
+            if (CellMayShow(x, y)) {
+                if (x < cx0) cx0 = x;
+                if (x + 1 > cx1) cx1 = x + 1;
+            }
+    if (cx0 >= cx1) {
+        memset(pixels, 0, BAND_PIXELS * sizeof(Color));
+        return;
+    }
+    const size_t left = (size_t)cx0 * TILE_PIXELS, right = (size_t)cx1 * TILE_PIXELS;
+    for (int r = 0; r < BAND_PIXEL_ROWS; r++) {
+        Color *row = pixels + (size_t)r * ISLAND_PIXELS;
+        memset(row, 0, left * sizeof(Color));
+        memset(row + right, 0, (ISLAND_PIXELS - right) * sizeof(Color));
+    }
+    Compose(sheets, caches, Rows{pixels + left, cx0, cx1, cy0, cy1, (size_t)ISLAND_PIXELS});
+}
+
+constexpr int MAX_HELPERS = 8;
+
+// Threads that help compose: one less than the cores this process may run
+// on, at most three (beyond that the uploads on the calling thread are the
+// slower part).
+int SpareCores() {
+    int cores = 0;
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) cores = CPU_COUNT(&set);
+    if (cores <= 0) cores = (int)std::thread::hardware_concurrency();
+    return std::max(0, std::min(cores - 1, 3));
+}
+
+// Bands composed by helper threads, handed to the calling thread in order.
+// Helper w composes bands w, w + n, w + 2n, ... (n helpers), alternately
+// into its two buffers, so it works on the next band while the caller
+// uploads the last one. The helpers start only once all of them exist and
+// are joined before the composition returns: the game is single-threaded
+// again before its first frame.
+class BandHelpers {
+public:
+    BandHelpers(const Sheets &sheets, int helpers) : sheets_(sheets) {
+        bool made = helpers > 0;
+        try {
+            for (int w = 0; w < helpers; w++) {
+                buffers_.emplace_back((Color *)malloc(2 * BAND_PIXELS * sizeof(Color)));
+                if (!buffers_.back()) {
+                    made = false;
+                    break;
+                }
+            }
+            for (int w = 0; made && w < helpers; w++) threads_.emplace_back([this, w] { Work(w); });
+        } catch (...) {  // a thread that cannot be made: compose on the caller's thread
+            made = false;
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            go_ = made;
+            stop_ = !made;
+        }
+        changed_.notify_all();
+        if (!made) {
+            JoinAll();
+            for (Color *b : buffers_) free(b);
+            buffers_.clear();
+            own_ = (Color *)malloc(BAND_PIXELS * sizeof(Color));
+        }
+    }
+    ~BandHelpers() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        JoinAll();
+        for (Color *b : buffers_) free(b);
+        free(own_);
+    }
+    BandHelpers(const BandHelpers &) = delete;
+    BandHelpers &operator=(const BandHelpers &) = delete;
+
+    // The pixels of band b, composed; nullptr when no memory was had. Hand
+    // it back with Done(b) before asking for band b + 1.
+    const Color *Take(int b) {
+        if (threads_.empty()) {
+            if (own_) ComposeBand(sheets_, ownCaches(), b, own_);
+            return own_;
+        }
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return ready_[b]; });
+        return Buffer(b);
+    }
+    void Done(int b) {
+        if (threads_.empty()) return;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ready_[b] = false;
+            busy_[Slot(b)] = false;
+        }
+        changed_.notify_all();
+    }
+
+private:
+    int Helpers() const { return (int)buffers_.size(); }
+    int Slot(int b) const { return (b % Helpers()) * 2 + (b / Helpers()) % 2; }
+    Color *Buffer(int b) const { return buffers_[b % Helpers()] + (size_t)((b / Helpers()) % 2) * BAND_PIXELS; }
+    PassCaches &ownCaches() {
+        if (!ownCaches_) ownCaches_.reset(new PassCaches);
+        return *ownCaches_;
+    }
+
+    void Work(int w) {
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            changed_.wait(lock, [&] { return go_ || stop_; });
+            if (stop_) return;
+        }
+        std::unique_ptr<PassCaches> caches(new PassCaches);
+        for (int b = w; b < BAND_COUNT; b += Helpers()) {
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                changed_.wait(lock, [&] { return !busy_[Slot(b)] || stop_; });
+                if (stop_) return;
+                busy_[Slot(b)] = true;
+            }
+            ComposeBand(sheets_, *caches, b, Buffer(b));
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                ready_[b] = true;
+            }
+            changed_.notify_all();
+        }
+    }
+    void JoinAll() {
+        for (std::thread &t : threads_) t.join();
+        threads_.clear();
+    }
+
+    const Sheets &sheets_;
+    std::vector<Color *> buffers_;  // two bands per helper
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool go_ = false, stop_ = false;
+    bool ready_[BAND_COUNT] = {};  // composed, not yet uploaded
+    bool busy_[2 * MAX_HELPERS] = {};        // a buffer holds a band being composed or not yet uploaded
+    Color *own_ = nullptr;         // without helpers: the one band buffer
+    std::unique_ptr<PassCaches> ownCaches_;
+};
 
 }  // namespace
 
@@ -307,46 +494,39 @@ Image ComposeIslandImage(const char *tileSheetPath, const char *const trimSheetP
                         UNCOMPRESSED_R8G8B8A8};
     if (islandImage.data == nullptr) islandImage = GenImageColor(ISLAND_PIXELS, ISLAND_PIXELS, BLANK);
     {
-        Composer *composer = new Composer(tileSheetPath, trimSheetPaths);
+        Sheets sheets(tileSheetPath, trimSheetPaths);
+        std::unique_ptr<PassCaches> caches(new PassCaches);
         if (islandImage.data != nullptr)
-            composer->Compose(Rows{(Color *)islandImage.data, 0, MAP_SIZE, 0, MAP_SIZE, ISLAND_PIXELS});
-        delete composer;
+            Compose(sheets, *caches, Rows{(Color *)islandImage.data, 0, MAP_SIZE, 0, MAP_SIZE, ISLAND_PIXELS});
     }
     Image done = islandImage;
     islandImage = Image{};
     return done;
 }
 
-Texture2D LoadIslandTexture(const char *tileSheetPath, const char *const trimSheetPaths[TRIM_PASSES]) {
-    // The texture starts transparent and receives the picture run by run:
-    // the whole 64 MiB picture never exists beside the renderer's copy. Of
-    // each run only the columns between its first and last cell that may
-    // show are composed and uploaded; the sea around stays as it started.
-    // The platform layer's render texture is a texture and nothing else,
-    // so the caller keeps and unloads just the texture.
-    Texture2D tex = LoadRenderTexture(ISLAND_PIXELS, ISLAND_PIXELS).texture;
-    if (tex.id == 0) return tex;
-    Color *run = (Color *)malloc((size_t)RUN_CELL_ROWS * TILE_PIXELS * ISLAND_PIXELS * sizeof(Color));
-    Composer *composer = new Composer(tileSheetPath, trimSheetPaths);
-    for (int cy = 0; cy < MAP_SIZE && run != nullptr; cy += RUN_CELL_ROWS) {
-        const int cy1 = cy + RUN_CELL_ROWS < MAP_SIZE ? cy + RUN_CELL_ROWS : MAP_SIZE;
-        int cx0 = MAP_SIZE, cx1 = 0;
-        for (int y = cy; y < cy1; y++)
-            for (int x = 0; x < MAP_SIZE; x++)
-                if (CellMayShow(x, y)) {
-                    if (x < cx0) cx0 = x;
-                    if (x + 1 > cx1) cx1 = x + 1;
-                }
-        if (cx0 >= cx1) continue;
-        const Rows rows = {run, cx0, cx1, cy, cy1, (size_t)(cx1 - cx0) * TILE_PIXELS};
-        composer->Compose(rows);
-        const Rectangle rec = {(float)(cx0 * TILE_PIXELS), (float)(cy * TILE_PIXELS), (float)((cx1 - cx0) * TILE_PIXELS),
-                               (float)((cy1 - cy) * TILE_PIXELS)};
-        UpdateTextureRec(tex, rec, run);
+RenderTexture2D LoadIslandTexture(const char *tileSheetPath, const char *const trimSheetPaths[TRIM_PASSES],
+                                  int helpers) {
+    // The texture receives the picture band by band, so the whole 64 MiB
+    // picture never exists beside the texture's own texels. Every band is
+    // written whole: a render texture's first contents are undefined (on
+    // OpenGL whatever the driver left there).
+    // The helpers start on their first bands while the texture is made:
+    // its 64 MiB of fresh memory take a while to be handed over.
+    Sheets sheets(tileSheetPath, trimSheetPaths);
+    BandHelpers bands(sheets, helpers < 0 ? SpareCores() : std::min(helpers, MAX_HELPERS));
+    RenderTexture2D target = LoadRenderTexture(ISLAND_PIXELS, ISLAND_PIXELS);
+    if (target.texture.id == 0) return target;
+    for (int b = 0; b < BAND_COUNT; b++) {
+        const Color *pixels = bands.Take(b);
+        if (!pixels) break;
+        const Rectangle rec = {0, (float)(b * BAND_PIXEL_ROWS), (float)ISLAND_PIXELS, (float)BAND_PIXEL_ROWS};
+        UpdateTextureRec(target.texture, rec, pixels);
+        bands.Done(b);
     }
-    delete composer;
-    free(run);
-    return tex;
+    return target;
 }
 
-void BuildIslandTexture(void) { texIsland = LoadIslandTexture(TILE_SHEET_PATH, trimPassSheets); }
+void BuildIslandTexture(void) {
+    islandTarget = LoadIslandTexture(TILE_SHEET_PATH, trimPassSheets);
+    texIsland = islandTarget.texture;
+}

@@ -9,6 +9,7 @@
 
 #include "game/assets.h"
 #include "platform/internal.h"
+#include "platform/testing.h"
 #include "world/island.h"
 #include "world_support.h"
 
@@ -471,42 +472,72 @@ void FillTerrainCase(int which) {
     }
 }
 
-TEST(IslandTexture, TextureBuiltRunByRunHoldsTheComposedPicture) {
+// Threads of this process now (Linux).
+int ThreadCount() {
+    FILE *f = fopen("/proc/self/status", "r");
+    if (!f) return -1;
+    char line[256];
+    int n = -1;
+    while (fgets(line, sizeof line, f))
+        if (sscanf(line, "Threads: %d", &n) == 1) break;
+    fclose(f);
+    return n;
+}
+
+// The texture starts full of a colour the composition never makes, as a
+// real raylib's render texture may start with whatever memory held: every
+// texel must be written by the build itself, the sea included.
+TEST(IslandTexture, TextureBuiltBandByBandHoldsTheComposedPicture) {
     const Sheets &s = FixtureSheets();
     const char *trims[TRIM_PASSES];
     for (int p = 0; p < TRIM_PASSES; p++) trims[p] = s.mixed[p].c_str();
+    TestFillNewRenderTextures(true, Color{201, 7, 99, 13});
+    const int threadsBefore = ThreadCount();
     for (int which = 0; which < 3; which++) {
-        SCOPED_TRACE("terrain case " + std::to_string(which));
         FillTerrainCase(which);
         Image composed = ComposeIslandImage(s.tilesVaried.c_str(), trims);
         std::vector<uint8_t> composedDone(trimDone, trimDone + MAP_CELLS);
-        memset(trimDone, 7, sizeof(trimDone));  // the build must start afresh too
-        Texture2D tex = LoadIslandTexture(s.tilesVaried.c_str(), trims);
-        ASSERT_NE(tex.id, 0u);
-        EXPECT_EQ(tex.width, ISLAND_PIXELS);
-        EXPECT_EQ(tex.height, ISLAND_PIXELS);
-        Image texels = TexelsOf(tex);
-        ASSERT_NE(texels.data, nullptr);
-        ExpectSamePicture(texels, composed);
-        EXPECT_TRUE(std::equal(composedDone.begin(), composedDone.end(), trimDone));
-        UnloadTexture(tex);
+        // No helper (the calling thread composes), one, and more helpers
+        // than a two-core machine would use; each must give the same.
+        for (int helpers : {0, 1, 3, 8}) {
+            SCOPED_TRACE("terrain case " + std::to_string(which) + ", " + std::to_string(helpers) + " helpers");
+            memset(trimDone, 7, sizeof(trimDone));  // the build must start afresh too
+            RenderTexture2D target = LoadIslandTexture(s.tilesVaried.c_str(), trims, helpers);
+            ASSERT_NE(target.texture.id, 0u);
+            EXPECT_EQ(target.texture.width, ISLAND_PIXELS);
+            EXPECT_EQ(target.texture.height, ISLAND_PIXELS);
+            Image texels = TexelsOf(target.texture);
+            ASSERT_NE(texels.data, nullptr);
+            ExpectSamePicture(texels, composed);
+            EXPECT_TRUE(std::equal(composedDone.begin(), composedDone.end(), trimDone));
+            // The helpers are gone when the texture is handed over.
+            EXPECT_EQ(ThreadCount(), threadsBefore);
+            UnloadRenderTexture(target);
+        }
         UnloadImage(composed);
     }
+    TestFillNewRenderTextures(false, BLANK);
 }
 
-TEST(IslandTexture, TextureBuiltRunByRunHoldsTheComposedPictureOfTheGameArt) {
+TEST(IslandTexture, TextureBuiltBandByBandHoldsTheComposedPictureOfTheGameArt) {
     if (access(ISLAND_IMAGE_PATH, R_OK) != 0 || access(TILE_SHEET_PATH, R_OK) != 0)
         GTEST_SKIP() << "the game's art is not in this tree yet";
     TestSetRandomSource(SeededRandom(5));
     LoadIslandMap();
     TestSetRandomSource(nullptr);
     Image composed = ComposeIslandImage(TILE_SHEET_PATH, trimPassSheets);
+    TestFillNewRenderTextures(true, Color{201, 7, 99, 13});
+    const int liveBefore = TestLiveTextureCount();
     BuildIslandTexture();
+    EXPECT_EQ(texIsland.id, islandTarget.texture.id);
     Image texels = TexelsOf(texIsland);
     ASSERT_NE(texels.data, nullptr);
     ExpectSamePicture(texels, composed);
-    UnloadTexture(texIsland);
+    UnloadRenderTexture(islandTarget);
+    EXPECT_EQ(TestLiveTextureCount(), liveBefore);
+    islandTarget = RenderTexture2D{};
     texIsland = Texture2D{};
+    TestFillNewRenderTextures(false, BLANK);
     UnloadImage(composed);
 }
 
