@@ -10,6 +10,9 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <system_error>
+#include <thread>
+
 #include "game/assets.h"
 #include "game/state.h"
 #include "play/play.h"
@@ -84,13 +87,25 @@ void StartUp(void) {
     // font or a silent sound, and it plays on), and an exit from the mixing
     // thread would run the exit handler away from the window's thread.
     SetTraceLogExit(LOG_FATAL);
-    InitAudioDevice();
+    // On the desktop the audio device opens (with a sound server that can
+    // take a good part of a second) while the pictures load; nothing needs
+    // it before the sounds are loaded. The thread is joined there, before
+    // the first frame. The web build has the one thread.
+    std::thread audio;
+#ifndef __EMSCRIPTEN__
+    try {
+        audio = std::thread(InitAudioDevice);
+    } catch (const std::system_error &) {
+    }
+#endif
+    if (!audio.joinable()) InitAudioDevice();
     SetTargetFPS(60);
     HideCursor();
     LoadTextures();
     LoadIslandMap();
     BuildIslandTexture();
     LoadFonts();
+    if (audio.joinable()) audio.join();
     LoadSounds();
     TuneSounds();
     InitAnimations();

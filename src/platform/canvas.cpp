@@ -174,7 +174,7 @@ void FillRect(int x0, int y0, int x1, int y1, Color c) {
 }
 
 void Copy(const uint8_t *texels, int texW, int texH, bool opaque, double sx, double sy, double sw, double sh,
-          double dx, double dy, double dw, double dh, Color tint) {
+          double dx, double dy, double dw, double dh, Color tint, unsigned int id) {
     (void)opaque;  // an opaque texture simply gives one stored span per row
     if (!texels || dw <= 0 || dh <= 0 || sw == 0 || sh == 0 || tint.a == 0) return;
     const int px0 = std::max(SnapEdge(dx), 0), px1 = std::min(SnapEdge(dx + dw), win.canvas->w);
@@ -185,6 +185,15 @@ void Copy(const uint8_t *texels, int texW, int texH, bool opaque, double sx, dou
     if (PixelsOff()) return;
     BeforeWrite();
 
+    // Where the runs show consecutive texels (wrapping at the texture's
+    // edge), as unmirrored copies at scale 1 or more do, the texture's chunk
+    // bits let each source row skip its fully transparent texels eight at a
+    // time: mostly empty pictures (waves, frames, the sea around the
+    // island) cost only what shows.
+    bool consecutive = id != 0 && sw > 0 && nx > 0;
+    for (int i = 1; consecutive && i < nx; i++) consecutive = xRuns[i].tex == (xRuns[i - 1].tex + 1) % texW;
+    const int chunkWords = ((texW + TEXTURE_CELL - 1) / TEXTURE_CELL + 63) / 64;
+
     const bool white = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
     const uint32_t tr = tint.r, tg = tint.g, tb = tint.b, ta = tint.a;
     uint32_t *store = rowStore.data();
@@ -194,7 +203,7 @@ void Copy(const uint8_t *texels, int texW, int texH, bool opaque, double sx, dou
         // The source row once: its pixels sorted into spans to leave, to
         // store and to blend, then applied to every pixel row it covers.
         int ns = 0;
-        for (int i = 0; i < nx; i++) {
+        auto visit = [&](int i) __attribute__((always_inline)) {
             const TexelRun &rx = xRuns[i];
             const uint32_t p = src[rx.tex];
             int kind = 0;
@@ -210,7 +219,7 @@ void Copy(const uint8_t *texels, int texW, int texH, bool opaque, double sx, dou
                     SetRowColour(rx.pix0, rx.pix1, r, g, b, a);
                 }
             }
-            if (kind == 0) continue;
+            if (kind == 0) return;
             // Neighbouring runs of one kind make one span (mirrored runs
             // come right to left).
             if (ns > 0 && spans[ns - 1].kind == kind && spans[ns - 1].x1 == rx.pix0)
@@ -219,6 +228,48 @@ void Copy(const uint8_t *texels, int texW, int texH, bool opaque, double sx, dou
                 spans[ns - 1].x0 = rx.pix0;
             else
                 spans[ns++] = {rx.pix0, rx.pix1, kind};
+        };
+        const uint64_t *chunks = consecutive ? TexelRowChunks(id, ry.tex) : nullptr;
+        if (!chunks) {
+            for (int i = 0; i < nx; i++) visit(i);
+        } else {
+            const uint64_t *opaqueChunks = chunks + chunkWords;
+            // Pieces of runs up to the texture's right edge: runs i..end-1
+            // show texels t0.. of this row, in order.
+            for (int i = 0; i < nx;) {
+                const int t0 = xRuns[i].tex, end = std::min(nx, i + (texW - t0));
+                const int c1 = (t0 + (end - i) - 1) / TEXTURE_CELL;
+                for (int c = t0 / TEXTURE_CELL; c <= c1;) {
+                    const uint64_t word = chunks[c >> 6] >> (c & 63);
+                    if (word == 0) {
+                        c = (c | 63) + 1;
+                        continue;
+                    }
+                    c += __builtin_ctzll(word);
+                    if (c > c1) break;
+                    const int a = std::max(i, i + c * TEXTURE_CELL - t0);
+                    const int b = std::min(end, i + (c + 1) * TEXTURE_CELL - t0);
+                    if (white && (opaqueChunks[c >> 6] >> (c & 63) & 1)) {
+                        // Opaque texels untinted: stored as they are, one
+                        // span for the whole chunk.
+                        for (int k = a; k < b; k++) {
+                            const TexelRun &rx = xRuns[k];
+                            const uint32_t p = src[rx.tex];
+                            const uint32_t v = 0xFF000000u | ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
+                            for (int x = rx.pix0; x < rx.pix1; x++) store[x] = v;
+                        }
+                        const int lo = xRuns[a].pix0, hi = xRuns[b - 1].pix1;
+                        if (ns > 0 && spans[ns - 1].kind == 1 && spans[ns - 1].x1 == lo)
+                            spans[ns - 1].x1 = hi;
+                        else
+                            spans[ns++] = {lo, hi, 1};
+                    } else {
+                        for (int k = a; k < b; k++) visit(k);
+                    }
+                    c++;
+                }
+                i = end;
+            }
         }
         for (int y = ry.pix0; y < ry.pix1; y++) {
             uint32_t *row = Row(y);

@@ -506,7 +506,7 @@ void DrawTexturePro(Texture2D texture, Rectangle source, Rectangle dest, Vector2
         if (IsAxisAligned(degrees))
             canvas::Copy(texels, texW, texH, TextureIsOpaque(texture.id), source.x, source.y, source.width,
                          source.height, pivot.x - origin.x * zoom, pivot.y - origin.y * zoom, dest.width * zoom,
-                         dest.height * zoom, tint);
+                         dest.height * zoom, tint, texture.id);
         else
             canvas::CopyTurned(texels, texW, texH, source.x, source.y, source.width, source.height, pivot.x, pivot.y,
                                origin.x * zoom, origin.y * zoom, dest.width * zoom, dest.height * zoom, degrees, tint);

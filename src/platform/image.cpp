@@ -214,6 +214,13 @@ bool AnyAlpha(const uint8_t *p, int n) {
     return i < n && p[(size_t)i * 4 + 3] != 0;
 }
 
+// Whether every texel of the n texels at p (RGBA bytes) is opaque.
+bool AllOpaque(const uint8_t *p, int n) {
+    for (int i = 0; i < n; i++)
+        if (p[(size_t)i * 4 + 3] != 255) return false;
+    return true;
+}
+
 // Marks the cells of rows [y0, y1) of the texture in which some texel of
 // rows [y0, y1) x columns [x0, x1) is not fully transparent; rgba holds those
 // rows, stride bytes apart, its first texel at (x0, y0).
@@ -228,6 +235,14 @@ void MarkUsedCells(TextureSlot &slot, const uint8_t *rgba, size_t stride, int x0
             x = end;
         }
     }
+}
+
+// Room for the canvas's chunk bits of every row, none worked out yet.
+void PrepareRowChunks(TextureSlot &slot) {
+    const int chunks = (slot.width + TEXTURE_CELL - 1) / TEXTURE_CELL;
+    slot.chunkWords = (chunks + 63) / 64;
+    slot.rowChunks.assign((size_t)slot.chunkWords * 2 * slot.height, 0);
+    slot.rowChunksKnown.assign((size_t)slot.height, 0);
 }
 
 // A map of all cells used stands for no map: drawing cuts nothing then.
@@ -392,6 +407,26 @@ bool TextureAreaEmpty(unsigned int id, int x, int y, int w, int h) {
         for (int cx = cx0; cx <= cx1; cx++)
             if (slot.cellUsed[(size_t)cy * slot.cellsW + cx]) return false;
     return true;
+}
+
+const uint64_t *TexelRowChunks(unsigned int id, int row) {
+    if (id == 0 || id > textures.size()) return nullptr;
+    TextureSlot &slot = textures[id - 1];
+    if (!slot.live || slot.chunkWords == 0 || row < 0 || row >= slot.height) return nullptr;
+    uint64_t *bits = slot.rowChunks.data() + (size_t)row * 2 * slot.chunkWords;
+    if (!slot.rowChunksKnown[row]) {
+        const uint8_t *texels = slot.pixels.data() + (size_t)row * slot.width * 4;
+        uint64_t *opaque = bits + slot.chunkWords;
+        std::fill(bits, bits + 2 * slot.chunkWords, 0);
+        for (int x = 0, c = 0; x < slot.width; x += TEXTURE_CELL, c++) {
+            const int n = std::min(TEXTURE_CELL, slot.width - x);
+            const uint64_t bit = (uint64_t)1 << (c & 63);
+            if (AnyAlpha(texels + (size_t)x * 4, n)) bits[c >> 6] |= bit;
+            if (AllOpaque(texels + (size_t)x * 4, n)) opaque[c >> 6] |= bit;
+        }
+        slot.rowChunksKnown[row] = 1;
+    }
+    return bits;
 }
 
 bool TextureIsOpaque(unsigned int id) {
@@ -659,6 +694,7 @@ Texture2D LoadTextureFromImage(Image image) {
     } else {
         slot.pixels = std::move(rgba);
     }
+    if (canvas::Active()) PrepareRowChunks(slot);
     tex.id = AddTexture(std::move(slot));
     tex.width = image.width;
     tex.height = image.height;
@@ -699,6 +735,7 @@ RenderTexture2D LoadRenderTexture(int width, int height) {
         if (KeepCpuCopy(width, height)) slot.pixels = ZeroTexels(bytes);
     } else {
         slot.pixels = ZeroTexels(bytes);
+        if (canvas::Active()) PrepareRowChunks(slot);
     }
     Texture2D tex = {0, width, height, 1, UNCOMPRESSED_R8G8B8A8};
     tex.id = AddTexture(std::move(slot));
@@ -744,6 +781,8 @@ void UpdateTextureRec(Texture2D texture, Rectangle rec, const void *pixels) {
     if (cpuCopy)
         for (long long y = 0; y < h; y++)
             memcpy(&slot.pixels[((size_t)(y0 + y) * slot.width + (size_t)x0) * 4], src + (size_t)y * stride, stride);
+    if (!slot.rowChunksKnown.empty())
+        std::fill(slot.rowChunksKnown.begin() + y0, slot.rowChunksKnown.begin() + y0 + h, 0);
     if (slot.sdl && win.renderer) {
         const SDL_Rect r = {(int)x0, (int)y0, (int)w, (int)h};
         SDL_UpdateTexture(slot.sdl, &r, src, (int)stride);

@@ -107,6 +107,14 @@ struct TextureSlot {
     // texel is not fully transparent. Empty unless some cell is empty.
     std::vector<uint8_t> cellUsed;
     int cellsW = 0, cellsH = 0;
+    // On the canvas: for every texel row, one bit per TEXTURE_CELL texels,
+    // set where one of them is not fully transparent (chunkWords 64-bit
+    // words), then as many words with a bit set where all of them are
+    // opaque. A row's bits are worked out when it is first drawn after a
+    // change (rowChunksKnown), so loading and updating stay cheap.
+    std::vector<uint64_t> rowChunks;
+    std::vector<uint8_t> rowChunksKnown;
+    int chunkWords = 0;
 };
 constexpr int TEXTURE_CELL = 8;
 bool TextureHasEmptyCells(unsigned int id);
@@ -120,6 +128,10 @@ bool TextureIsOpaque(unsigned int id);
 // The RGBA bytes of a texture kept in CPU memory (always while the canvas
 // is active) and its size, or nullptr.
 const uint8_t *TexelsFor(unsigned int id, int *width, int *height);
+// The chunk bits of one texel row of a texture drawn on the canvas (see
+// TextureSlot::rowChunks: the used chunks, then the opaque ones), nullptr
+// when the texture has none (not drawn from a CPU copy).
+const uint64_t *TexelRowChunks(unsigned int id, int row);
 // Called by CloseWindow before the renderer goes: SDL textures die with it.
 void DropRendererTextures();
 // Textures loaded and not yet unloaded.
@@ -174,8 +186,10 @@ void Clear(Color c);
 void FillRect(int x0, int y0, int x1, int y1, Color c);
 // An axis-aligned textured copy in screen pixels (a negative source size
 // mirrors), nearest-sampled, tinted and blended source-over.
+// With id, a texture with chunk bits (TexelRowChunks) skips its fully
+// transparent texels eight at a time.
 void Copy(const uint8_t *texels, int texW, int texH, bool opaque, double sx, double sy, double sw, double sh,
-          double dx, double dy, double dw, double dh, Color tint);
+          double dx, double dy, double dw, double dh, Color tint, unsigned int id = 0);
 // The same turned by degrees clockwise about (px, py), where the point
 // (ox, oy) of the unturned destination (dw x dh) sits; the source window is
 // taken in whole texels.

@@ -157,6 +157,65 @@ TEST_P(Render, DrawTextureTiledLaysWholeAndCutTiles) {
     }
 }
 
+// A mostly transparent texture (like the wave patterns and the frames):
+// single texels and short runs at and across the 8-texel boundaries the
+// canvas skips empty texels by, a row with nothing, translucent texels,
+// drawn tiled with a window that wraps past the texture's edge, tinted, at
+// scales 1 to 3, and plainly at scale 4 with a source wider than the
+// texture. Every pixel is checked against the texels it shows.
+TEST_P(Render, SparseTexturesShowEveryTexelTheyHold) {
+    constexpr int W = 600, H = 12;  // more than 64 chunks of 8 texels a row
+    std::vector<Color> texels((size_t)W * H, BLANK);
+    auto put = [&](int x, int y, Color c) { texels[x + (size_t)y * W] = c; };
+    const int xs[] = {0, 7, 8, 15, 16, 63, 64, 71, 72, 79, 503, 504, 511, 512, 519, 520, 598, 599};
+    for (int y = 0; y < H; y++) {
+        if (y == 5) continue;  // a row with nothing
+        for (int x : xs) put((x + 3 * y) % W, y, Color{(unsigned char)(3 * x), (unsigned char)(20 * y), 200, 255});
+        put((41 + y) % W, y, Color{250, 250, 10, 140});  // translucent
+    }
+    for (int x = 30; x < 46; x++) put(x, 9, Color{10, 240, 90, 255});  // a run across two boundaries
+    Image img = GenImageColor(W, H, BLANK);
+    memcpy(img.data, texels.data(), texels.size() * sizeof(Color));
+    Texture2D sparse = LoadTextureFromImage(img);
+    UnloadImage(img);
+    ASSERT_NE(sparse.id, 0u);
+    auto texel = [&](int u, int v) { return texels[(size_t)(((u % W) + W) % W) + (size_t)(((v % H) + H) % H) * W]; };
+    struct Case {
+        const char *name;
+        Rectangle src;
+        float scale;
+        Color tint;
+    };
+    const Case cases[] = {
+        {"scale 1", {0, 0, W, H}, 1, WHITE},
+        {"scale 2, window wrapping", {577, 7, 64, 12}, 2, WHITE},
+        {"scale 2, window across texel 512", {490, 3, 64, 12}, 2, WHITE},
+        {"scale 2, tinted translucent", {53, 2, 64, 12}, 2, {255, 255, 255, 84}},
+        {"scale 3, window before the origin", {-9, -4, 40, 8}, 3, {200, 100, 255, 255}},
+    };
+    const Rectangle dst = {13, 17, 700, 150};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Frame f = DrawFrame([&] { DrawTextureTiled(sparse, c.src, dst, {0, 0}, 0.0f, c.scale, c.tint); });
+        const int tileW = (int)(c.src.width * c.scale), tileH = (int)(c.src.height * c.scale);
+        auto want = [&](int x, int y) {
+            if (x < dst.x || y < dst.y || x >= dst.x + dst.width || y >= dst.y + dst.height) return BG;
+            const int u = (int)c.src.x + (int)(((x - (int)dst.x) % tileW) / c.scale);
+            const int v = (int)c.src.y + (int)(((y - (int)dst.y) % tileH) / c.scale);
+            return Over(Tinted(texel(u, v), c.tint), BG);
+        };
+        EXPECT_TRUE(RegionMatches(f, 0, 0, 740, 190, want, 2));
+    }
+    Frame f = DrawFrame([&] {
+        DrawTexturePro(sparse, {470, 0, 2.5f * W, H}, {0, 300, 2.5f * W * 4, H * 4}, {0, 0}, 0.0f, WHITE);
+    });
+    EXPECT_TRUE(RegionMatches(f, 0, 290, WIN_W, 360, [&](int x, int y) {
+        if (y < 300 || y >= 300 + H * 4) return BG;
+        return Over(texel(x / 4 + 470, (y - 300) / 4), BG);
+    }, 2));
+    UnloadTexture(sparse);
+}
+
 TEST_P(Render, DrawTextureTiledDrawsNothingForScaleZeroOrLess) {
     for (float scale : {0.0f, -1.0f}) {
         Frame f = DrawFrame([&] { DrawTextureTiled(tex, {0, 0, 4, 4}, {0, 0, 50, 50}, {0, 0}, 0.0f, scale, WHITE); });
