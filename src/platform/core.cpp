@@ -227,24 +227,8 @@ void YieldLateFrame() {
 #endif
 }
 
-// The end of a frame after presenting: poll, the test hook, then the wait
-// for the rest of the frame time.
-void FinishFrame() {
-    PollInput();
-    if (hooks.scriptedInput) wheelMove = 0.0f;
-    hooks.frameCount++;
-    if (hooks.frameHook) {
-        // Moved out while it runs (no copy, no allocation), so the hook may
-        // replace or remove itself; put back unless it did.
-        std::function<void(long)> hook = std::move(hooks.frameHook);
-        hooks.frameHook = nullptr;
-        hooks.frameHookSet = false;
-        hook(hooks.frameCount);
-        if (!hooks.frameHookSet) hooks.frameHook = std::move(hook);
-    }
-#ifdef __EMSCRIPTEN__
-    web::FrameDone(std::chrono::duration<double, std::milli>(Clock::now() - wokeAt).count());
-#endif
+// The wait for the rest of the frame time.
+void WaitFrameTime() {
     if (!hooks.uncapped && targetFrameSeconds > 0.0) {
         auto deadline = frameStart + std::chrono::duration_cast<Clock::duration>(
                                          std::chrono::duration<double>(targetFrameSeconds));
@@ -267,6 +251,38 @@ void FinishFrame() {
     }
 #ifdef __EMSCRIPTEN__
     wokeAt = Clock::now();
+#endif
+}
+
+// On the desktop EndDrawing waits before it presents: the frame is shown
+// when the wait ends, so frames reach the window at the timer's even beat
+// however long each took to draw, and the input polled right after goes
+// into the next frame at once. In a browser the wait is the yield during
+// which the page shows the canvas, so there it stays the frame's last step.
+void WaitBeforePresent() {
+#ifndef __EMSCRIPTEN__
+    WaitFrameTime();
+#endif
+}
+
+// The end of a frame after presenting: poll, the test hook (and in a
+// browser the wait).
+void FinishFrame() {
+    PollInput();
+    if (hooks.scriptedInput) wheelMove = 0.0f;
+    hooks.frameCount++;
+    if (hooks.frameHook) {
+        // Moved out while it runs (no copy, no allocation), so the hook may
+        // replace or remove itself; put back unless it did.
+        std::function<void(long)> hook = std::move(hooks.frameHook);
+        hooks.frameHook = nullptr;
+        hooks.frameHookSet = false;
+        hook(hooks.frameCount);
+        if (!hooks.frameHookSet) hooks.frameHook = std::move(hook);
+    }
+#ifdef __EMSCRIPTEN__
+    web::FrameDone(std::chrono::duration<double, std::milli>(Clock::now() - wokeAt).count());
+    WaitFrameTime();
 #endif
 }
 

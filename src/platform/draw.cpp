@@ -26,6 +26,7 @@ namespace plat {
 bool cameraActive = false;
 Camera2D camera = {{0, 0}, {0, 0}, 0, 1};
 
+void WaitBeforePresent();
 void FinishFrame();
 
 namespace {
@@ -448,8 +449,12 @@ void BeginDrawing(void) { cameraActive = false; }
 
 void EndDrawing(void) {
     cameraActive = false;
+    if (win.renderer && hooks.captureFrames) ReadBackBuffer(hooks.lastFrame, hooks.lastFrameW, hooks.lastFrameH);
+    // The canvas finishes the frame before the wait (SDL's queued turned
+    // draws included), so presenting after it is only the copy out.
+    if (canvas::Active()) canvas::BeforeWrite();
+    WaitBeforePresent();
     if (win.renderer) {
-        if (hooks.captureFrames) ReadBackBuffer(hooks.lastFrame, hooks.lastFrameW, hooks.lastFrameH);
         SDL_RenderPresent(win.renderer);
         if (canvas::Active()) canvas::Present();
         PaceOffscreenGl();
