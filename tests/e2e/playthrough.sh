@@ -191,6 +191,16 @@ hold() {
 
 wait_for_frames
 echo "first moving frame after $((($(date +%s%N) - START_NS) / 1000000)) ms"
+
+# Without any GPU device OpenGL could only be a CPU rasteriser: the game
+# must draw on its software canvas and present it without loading OpenGL.
+if ! ls /dev/dri/card* /dev/dri/renderD* /dev/nvidia0 /dev/dxg >/dev/null 2>&1; then
+    grep -aq '^INFO: DISPLAY: window 1200x600, renderer software' "$STDOUT" ||
+        fail "no GPU here, yet the game did not choose its software canvas"
+    ! grep -Eq 'libGL|libEGL|_dri\.so' "/proc/$GAME_PID/maps" ||
+        fail "the game loaded OpenGL although it draws on its canvas"
+    echo "ok   no GPU device: the game draws on its canvas and loaded no OpenGL"
+fi
 sleep 1
 shot title
 
