@@ -92,7 +92,7 @@ Image ComposeIslandImage(const char *tileSheetPath, const char *const trimSheetP
 // memory; every texel is written. The caller keeps the whole render texture
 // and releases it with UnloadRenderTexture. helpers is the number of
 // threads that compose beside the calling thread (at most 8); -1 takes the
-// cores this process may use, less one, at most three.
+// cores this process may use, less one, at most two.
 RenderTexture2D LoadIslandTexture(const char *tileSheetPath, const char *const trimSheetPaths[TRIM_PASSES],
                                   int helpers = -1);
 // islandTarget = LoadIslandTexture with the game's sheets; texIsland is its

@@ -347,14 +347,15 @@ void ComposeBand(const Sheets &sheets, PassCaches &caches, int band, Color *pixe
 constexpr int MAX_HELPERS = 8;
 
 // Threads that help compose: one less than the cores this process may run
-// on, at most three (beyond that the uploads on the calling thread are the
-// slower part).
+// on, at most two. Beyond that the uploads on the calling thread are the
+// slower part, and each helper holds 3 MiB (two bands and its blocks)
+// until the texture is done.
 int SpareCores() {
     int cores = 0;
     cpu_set_t set;
     if (sched_getaffinity(0, sizeof set, &set) == 0) cores = CPU_COUNT(&set);
     if (cores <= 0) cores = (int)std::thread::hardware_concurrency();
-    return std::max(0, std::min(cores - 1, 3));
+    return std::max(0, std::min(cores - 1, 2));
 }
 
 // Bands composed by helper threads, handed to the calling thread in order.
