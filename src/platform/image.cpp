@@ -23,6 +23,10 @@ constexpr size_t PAGE = 4096;
 }  // namespace
 
 void *AllocateTexels(size_t bytes) {
+#ifdef __EMSCRIPTEN__
+    // WebAssembly memory is one block that only grows: no pages to map.
+    return calloc(bytes ? bytes : 1, 1);
+#endif
     if (bytes < HUGE_PAGE) return calloc(bytes ? bytes : 1, 1);
     // Mapped one huge page larger, then cut to a huge-page boundary.
     const size_t length = (bytes + PAGE - 1) / PAGE * PAGE;
@@ -62,6 +66,9 @@ void *AllocateTexels(size_t bytes) {
 
 void FreeTexels(void *p, size_t bytes) {
     if (!p) return;
+#ifdef __EMSCRIPTEN__
+    bytes = 0;  // from calloc, whatever the size
+#endif
     if (bytes < HUGE_PAGE)
         free(p);
     else

@@ -351,6 +351,9 @@ constexpr int MAX_HELPERS = 8;
 // slower part, and each helper holds 3 MiB (two bands and its blocks)
 // until the texture is done.
 int SpareCores() {
+#ifdef __EMSCRIPTEN__
+    return 0;  // the web build has the one thread
+#endif
     int cores = 0;
     cpu_set_t set;
     if (sched_getaffinity(0, sizeof set, &set) == 0) cores = CPU_COUNT(&set);
@@ -514,6 +517,9 @@ RenderTexture2D LoadIslandTexture(const char *tileSheetPath, const char *const t
     // The helpers start on their first bands while the texture is made:
     // its 64 MiB of fresh memory take a while to be handed over.
     Sheets sheets(tileSheetPath, trimSheetPaths);
+#ifdef __EMSCRIPTEN__
+    helpers = 0;
+#endif
     BandHelpers bands(sheets, helpers < 0 ? SpareCores() : std::min(helpers, MAX_HELPERS));
     RenderTexture2D target = LoadRenderTexture(ISLAND_PIXELS, ISLAND_PIXELS);
     if (target.texture.id == 0) return target;
