@@ -335,8 +335,15 @@ void InitWindow(int width, int height, const char *title) {
     const char *hint = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     std::string gl;
     bool holdsGl = false;
+#ifdef __EMSCRIPTEN__
+    // In a browser WebGL is the browser's to run, on a GPU or not, and
+    // asking it would cost a context: OpenGL wherever there is WebGL.
+    const RendererChoice choice = hint && *hint ? ChooseRenderer(hint, "") : RendererChoice::OpenGl;
+#else
     if (!(hint && *hint)) gl = MachineGlRenderer(&holdsGl);
-    switch (ChooseRenderer(hint, gl.c_str())) {
+    const RendererChoice choice = ChooseRenderer(hint, gl.c_str());
+#endif
+    switch (choice) {
     case RendererChoice::Named:
         win.renderer = SDL_CreateRenderer(win.window, -1, 0);
         break;
