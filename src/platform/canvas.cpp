@@ -48,6 +48,17 @@ std::vector<uint64_t> rowSrc, rowKeep;
 
 inline uint32_t *Row(int y) { return (uint32_t *)((uint8_t *)win.canvas->pixels + (size_t)y * win.canvas->pitch); }
 
+// Sets n pixels to one value, four at a time where SSE2 is there (the
+// compiler leaves a plain fill a store per pixel).
+inline void FillPixels(uint32_t *p, int n, uint32_t v) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i four = _mm_set1_epi32((int)v);
+    for (; i + 4 <= n; i += 4) _mm_storeu_si128((__m128i *)(p + i), four);
+#endif
+    for (; i < n; i++) p[i] = v;
+}
+
 inline uint64_t Lanes(uint32_t b, uint32_t g, uint32_t r, uint32_t a) {
     return (uint64_t)b | ((uint64_t)g << 16) | ((uint64_t)r << 32) | ((uint64_t)a << 48);
 }
@@ -156,7 +167,7 @@ void Clear(Color c) {
     if (PixelsOff()) return;
     BeforeWrite();
     const uint32_t v = 0xFF000000u | ((uint32_t)c.r << 16) | ((uint32_t)c.g << 8) | c.b;
-    for (int y = 0; y < win.canvas->h; y++) std::fill_n(Row(y), win.canvas->w, v);
+    for (int y = 0; y < win.canvas->h; y++) FillPixels(Row(y), win.canvas->w, v);
 }
 
 void FillRect(int x0, int y0, int x1, int y1, Color c) {
@@ -166,7 +177,7 @@ void FillRect(int x0, int y0, int x1, int y1, Color c) {
     BeforeWrite();
     if (c.a == 255) {
         const uint32_t v = 0xFF000000u | ((uint32_t)c.r << 16) | ((uint32_t)c.g << 8) | c.b;
-        for (int y = y0; y < y1; y++) std::fill(Row(y) + x0, Row(y) + x1, v);
+        for (int y = y0; y < y1; y++) FillPixels(Row(y) + x0, x1 - x0, v);
         return;
     }
     SetRowColour(x0, x1, c.r, c.g, c.b, c.a);
