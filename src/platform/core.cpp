@@ -10,6 +10,8 @@
 #include <string>
 #include <thread>
 
+#include <unistd.h>
+
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif
@@ -286,6 +288,13 @@ void FinishFrame() {
 #endif
 }
 
+void EndIfDisplayLost() {
+    if (win.displayCalls == 0) return;
+    fflush(stdout);
+    fflush(stderr);
+    _exit(1);
+}
+
 }  // namespace plat
 
 using namespace plat;
@@ -390,6 +399,7 @@ bool WindowShouldClose(void) {
     // wait here would not yield to it.
 #ifndef __EMSCRIPTEN__
     if (win.window && !closeRequested) {
+        DisplayCall call;
         while ((SDL_GetWindowFlags(win.window) & SDL_WINDOW_MINIMIZED) && !closeRequested) {
             SDL_Event e;
             if (!SDL_WaitEvent(&e)) break;
@@ -401,6 +411,7 @@ bool WindowShouldClose(void) {
 }
 
 void CloseWindow(void) {
+    EndIfDisplayLost();
     hooks.closeWindowCalls++;
     // The fence belongs to the renderer's GL context: free it while that is
     // still current.
@@ -440,10 +451,12 @@ float GetFrameTime(void) { return (float)lastFrameSeconds; }
 double GetTime(void) { return std::chrono::duration<double>(Clock::now() - processStart).count(); }
 
 void HideCursor(void) {
+    DisplayCall call;
     if (videoStarted) SDL_ShowCursor(SDL_DISABLE);
 }
 
 void ShowCursor(void) {
+    DisplayCall call;
     if (videoStarted) SDL_ShowCursor(SDL_ENABLE);
 }
 

@@ -448,6 +448,7 @@ extern "C" {
 void BeginDrawing(void) { cameraActive = false; }
 
 void EndDrawing(void) {
+    DisplayCall call;
     cameraActive = false;
     if (win.renderer && hooks.captureFrames) ReadBackBuffer(hooks.lastFrame, hooks.lastFrameW, hooks.lastFrameH);
     // The canvas finishes the frame before the wait (SDL's queued turned

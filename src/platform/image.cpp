@@ -845,6 +845,7 @@ void UpdateTextureRec(Texture2D texture, Rectangle rec, const void *pixels) {
 }
 
 void UnloadTexture(Texture2D texture) {
+    EndIfDisplayLost();
     if (texture.id == 0 || texture.id > textures.size()) return;
     TextureSlot &slot = textures[texture.id - 1];
     if (!slot.live) return;  // unloaded already: the id may not go on the free list twice

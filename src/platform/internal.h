@@ -86,8 +86,28 @@ struct Window {
     unsigned int (*glClientWaitSync)(void *sync, unsigned int flags, unsigned long long timeout) = nullptr;
     void (*glDeleteSync)(void *sync) = nullptr;
     void *frameFence = nullptr;
+    // Layer calls under way that talk to the display server (see
+    // DisplayCall).
+    int displayCalls = 0;
 };
 extern Window win;
+
+// Marks a layer call that talks to the display server (presenting, polling
+// events, waiting for the window). When the connection breaks, Xlib ends
+// the process from inside such a call; exit() does not unwind, so the mark
+// is still set while the exit handlers run, and EndIfDisplayLost can tell.
+struct DisplayCall {
+    DisplayCall() { win.displayCalls++; }
+    ~DisplayCall() { win.displayCalls--; }
+    DisplayCall(const DisplayCall &) = delete;
+    DisplayCall &operator=(const DisplayCall &) = delete;
+};
+
+// Called first by everything that releases the window or a texture. If the
+// process is ending from inside a display call, the display is gone:
+// releasing through it would hang or crash, and the system frees it all
+// anyway, so the process ends here with status 1 (output flushed).
+void EndIfDisplayLost();
 
 // Camera of the current BeginMode2D, if any.
 extern bool cameraActive;
