@@ -13,19 +13,27 @@
 
 namespace {
 
-void BM_LoadAndBuildIsland(benchmark::State &state) {
+// Starts the game and releases the island texture StartUp built, so each
+// round builds into fresh memory as the game does. False (the benchmark
+// marked as skipped) when the game cannot start here.
+bool StartGameWithoutIsland(benchmark::State &state) {
     if (access(ISLAND_IMAGE_PATH, R_OK) != 0) {
         state.SkipWithError("gfx/map.png not found: run from the repository root");
-        return;
+        return false;
     }
     std::string why;
     if (!BenchStartGame(&why)) {
         state.SkipWithError(why.c_str());
-        return;
+        return false;
     }
-    // The texture StartUp built goes first, so each round builds into
-    // fresh memory as the game does.
     UnloadRenderTexture(islandTarget);
+    islandTarget = RenderTexture2D{};
+    texIsland = Texture2D{};
+    return true;
+}
+
+void BM_LoadAndBuildIsland(benchmark::State &state) {
+    if (!StartGameWithoutIsland(state)) return;
     for (auto _ : state) {
         LoadIslandMap();
         BuildIslandTexture();
@@ -41,18 +49,7 @@ BENCHMARK(BM_LoadAndBuildIsland)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 // The texture alone, with a given number of helper threads composing
 // beside the uploading thread (0: the calling thread composes too).
 void BM_IslandTextureHelpers(benchmark::State &state) {
-    if (access(ISLAND_IMAGE_PATH, R_OK) != 0) {
-        state.SkipWithError("gfx/map.png not found: run from the repository root");
-        return;
-    }
-    std::string why;
-    if (!BenchStartGame(&why)) {
-        state.SkipWithError(why.c_str());
-        return;
-    }
-    UnloadRenderTexture(islandTarget);
-    islandTarget = RenderTexture2D{};
-    texIsland = Texture2D{};
+    if (!StartGameWithoutIsland(state)) return;
     LoadIslandMap();
     for (auto _ : state) {
         RenderTexture2D target = LoadIslandTexture(TILE_SHEET_PATH, trimPassSheets, (int)state.range(0));

@@ -153,11 +153,8 @@ void VLog(int level, const char *fmt, va_list args) {
     if (level >= traceExitLevel) exit(1);
 }
 
-// As in raylib 3.5, a window that cannot be opened is reported and
-// InitWindow returns with IsWindowReady false: the program decides what to
-// do. What was made on the way is taken down again.
-void FailWindow(const char *what) {
-    Warn("DISPLAY: cannot open the window: %s: %s", what, SDL_GetError());
+// Takes down the canvas, the window and SDL's video, in that order.
+void DestroyWindowAndVideo() {
     canvas::Destroy();
     if (win.window) {
         SDL_DestroyWindow(win.window);
@@ -168,6 +165,14 @@ void FailWindow(const char *what) {
         videoStarted = false;
     }
     win.width = win.height = 0;
+}
+
+// As in raylib 3.5, a window that cannot be opened is reported and
+// InitWindow returns with IsWindowReady false: the program decides what to
+// do. What was made on the way is taken down again.
+void FailWindow(const char *what) {
+    Warn("DISPLAY: cannot open the window: %s: %s", what, SDL_GetError());
+    DestroyWindowAndVideo();
 }
 
 // Tries one render driver by name; nullptr when SDL has none by that name
@@ -422,16 +427,7 @@ void CloseWindow(void) {
         SDL_DestroyRenderer(win.renderer);
         win.renderer = nullptr;
     }
-    canvas::Destroy();
-    if (win.window) {
-        SDL_DestroyWindow(win.window);
-        win.window = nullptr;
-    }
-    if (videoStarted) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        videoStarted = false;
-    }
-    win.width = win.height = 0;
+    DestroyWindowAndVideo();
     win.rendererName[0] = '\0';
     win.glFinish = nullptr;
     win.glFenceSync = nullptr;
