@@ -45,9 +45,9 @@ done
 
 NAMES=()
 declare -A BINARY ENVS
-for spec in "$@"; do
-    name=${spec%%=*}
-    rest=${spec#*=}
+for config in "$@"; do
+    name=${config%%=*}
+    rest=${config#*=}
     bin=${rest%%,*}
     envs=""
     [ "$rest" != "$bin" ] && envs=${rest#*,}
@@ -70,14 +70,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$OUT/xvfb.display" >"$OUT/xvfb.log" 2>&1 &
-XVFB_PID=$!
-for _ in $(seq 100); do
-    [ -s "$OUT/xvfb.display" ] && break
-    sleep 0.1
-done
-[ -s "$OUT/xvfb.display" ] || { echo "Xvfb did not start"; exit 1; }
-export DISPLAY=":$(head -n 1 "$OUT/xvfb.display")"
+. "$(dirname "$0")/../tests/e2e/x_session.sh"
+start_xvfb "$OUT" || { echo "$XVFB_FAILURE"; exit 1; }
 
 # CPU time (user + system, in clock ticks) a process has used so far.
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0; }

@@ -22,6 +22,7 @@ command -v xdotool >/dev/null 2>&1 || { echo "SKIP: xdotool is not installed"; e
 [ -x "$GAME" ] || { echo "FAIL: $GAME is not an executable"; exit 1; }
 rm -rf "$OUT"
 mkdir -p "$OUT"
+. "$(dirname "$0")/x_session.sh"
 
 XVFB_PID=""
 GAME_PID=""
@@ -34,20 +35,13 @@ trap cleanup EXIT
 
 failed=0
 for renderer in opengl software; do
-    log="$OUT/$renderer"
-    display_file="$log.display"
-    Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$display_file" >"$log.xvfb.log" 2>&1 &
-    XVFB_PID=$!
-    for _ in $(seq 300); do
-        [ -s "$display_file" ] && break
-        sleep 0.1
-    done
-    if [ ! -s "$display_file" ]; then
-        echo "FAIL ($renderer): Xvfb did not start"
+    mkdir -p "$OUT/$renderer"
+    log="$OUT/$renderer/game"
+    if ! start_xvfb "$OUT/$renderer"; then
+        echo "FAIL ($renderer): $XVFB_FAILURE"
         failed=1
         continue
     fi
-    export DISPLAY=":$(head -n 1 "$display_file")"
 
     SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=$renderer SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null \
         "$GAME" >"$log.stdout" 2>"$log.stderr" &
@@ -72,31 +66,21 @@ for renderer in opengl software; do
     kill -TERM "$XVFB_PID"
     wait "$XVFB_PID" 2>/dev/null
     XVFB_PID=""
-    ended=0
-    for _ in $(seq $((LIMIT * 10))); do
-        if ! kill -0 "$GAME_PID" 2>/dev/null; then
-            ended=1
-            break
-        fi
-        sleep 0.1
-    done
-    if [ "$ended" -eq 0 ]; then
+    wait_for_exit "$GAME_PID" "$LIMIT"
+    status=$STATUS
+    if [ -z "$status" ]; then
         echo "FAIL ($renderer): the game still runs $LIMIT s after its X server ended (it hangs)"
         failed=1
         kill -KILL "$GAME_PID" 2>/dev/null
         wait "$GAME_PID" 2>/dev/null
+    elif [ "$status" -eq 0 ]; then
+        echo "FAIL ($renderer): the game reported success after losing its display"
+        failed=1
+    elif [ "$status" -gt 128 ]; then
+        echo "FAIL ($renderer): the game died of signal $((status - 128)) after losing its display"
+        failed=1
     else
-        wait "$GAME_PID"
-        status=$?
-        if [ "$status" -eq 0 ]; then
-            echo "FAIL ($renderer): the game reported success after losing its display"
-            failed=1
-        elif [ "$status" -gt 128 ]; then
-            echo "FAIL ($renderer): the game died of signal $((status - 128)) after losing its display"
-            failed=1
-        else
-            echo "ok ($renderer): the game ended with status $status after losing its display"
-        fi
+        echo "ok ($renderer): the game ended with status $status after losing its display"
     fi
     GAME_PID=""
     echo "--- $renderer: last lines of standard output and error"

@@ -84,23 +84,15 @@ fail() {
     exit 1
 }
 
+. "$(dirname "$0")/x_session.sh"
+
 alive() {
     kill -0 "$GAME_PID" 2>/dev/null
 }
 
 # --- the X server -----------------------------------------------------------
 # Xvfb picks a free display number itself and writes it to fd 3.
-DISPLAY_FILE="$OUT/xvfb.display"
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$DISPLAY_FILE" >"$OUT/xvfb.log" 2>&1 &
-XVFB_PID=$!
-for _ in $(seq 300); do
-    [ -s "$DISPLAY_FILE" ] && break
-    kill -0 "$XVFB_PID" 2>/dev/null || { cat "$OUT/xvfb.log"; fail "Xvfb did not start"; }
-    sleep 0.1
-done
-[ -s "$DISPLAY_FILE" ] || fail "Xvfb did not report its display within 30 s"
-DISPLAY=":$(head -n 1 "$DISPLAY_FILE")"
-export DISPLAY
+start_xvfb "$OUT" || fail "$XVFB_FAILURE"
 echo "Xvfb on display $DISPLAY"
 
 # --- the game ---------------------------------------------------------------
@@ -261,15 +253,7 @@ NOW_KB=$(awk '/^VmRSS:/ {print $2}' "/proc/$GAME_PID/status" 2>/dev/null)
 # between two polls of the game; the exit key acts on its press all the same.
 alive || fail "the game ended before Escape"
 xdotool key --delay 0 Escape || fail "xdotool could not tap Escape"
-STATUS=""
-for _ in $(seq 150); do
-    if ! alive; then
-        wait "$GAME_PID"
-        STATUS=$?
-        break
-    fi
-    sleep 0.1
-done
+wait_for_exit "$GAME_PID" 15
 [ -n "$STATUS" ] || fail "the game was still running 15 s after Escape"
 GAME_PID=""
 [ "$STATUS" -eq 0 ] || fail "the game exited with status $STATUS after Escape, expected 0"

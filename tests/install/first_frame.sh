@@ -61,18 +61,9 @@ fail() {
     exit 1
 }
 alive() { kill -0 "$GAME_PID" 2>/dev/null; }
+. "$(dirname "$0")/../e2e/x_session.sh"
 
-# Xvfb picks a free display itself and writes its number to fd 3.
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$OUT/xvfb.display" >"$OUT/xvfb.log" 2>&1 &
-XVFB_PID=$!
-for _ in $(seq 300); do
-    [ -s "$OUT/xvfb.display" ] && break
-    kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb did not start: $(cat "$OUT/xvfb.log")"
-    sleep 0.1
-done
-[ -s "$OUT/xvfb.display" ] || fail "Xvfb did not report its display within 30 s"
-DISPLAY=":$(head -n 1 "$OUT/xvfb.display")"
-export DISPLAY
+start_xvfb "$OUT" || fail "$XVFB_FAILURE"
 
 cd "$OUT/an unrelated folder" || fail "cannot enter the working folder"
 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null "$LAUNCHER" >"$OUT/stdout.txt" 2>"$OUT/stderr.txt" &
@@ -128,15 +119,7 @@ case $CLOSE in
         kill -TERM "$GAME_PID" || fail "could not send SIGTERM"
         ;;
 esac
-STATUS=""
-for _ in $(seq 150); do
-    if ! alive; then
-        wait "$GAME_PID"
-        STATUS=$?
-        break
-    fi
-    sleep 0.1
-done
+wait_for_exit "$GAME_PID" 15
 [ -n "$STATUS" ] || fail "the game was still running 15 s after the close request ($CLOSE)"
 GAME_PID=""
 [ "$STATUS" -eq 0 ] || fail "the game exited with status $STATUS after the close request ($CLOSE), expected 0"

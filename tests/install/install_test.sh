@@ -37,6 +37,7 @@ fail() {
     exit 1
 }
 ok() { echo "ok   $*"; }
+. "$HERE/layout.sh"
 
 rm -rf "$OUT"
 mkdir -p "$OUT"
@@ -47,28 +48,13 @@ cmake --install "$BUILD" --prefix "$PREFIX" >"$OUT/install.log" 2>&1 || { cat "$
 ok "cmake --install --prefix '$PREFIX'"
 
 # The files the prefix must hold, and nothing else.
-expected_files() {
-    echo "$BINDIR/pebbleheart"
-    echo "$GAMEDIR/pebbleheart"
-    (cd "$SOURCE" && find gfx sfx -type f) | sed "s|^|$DATAROOT/|"
-    echo "$DATADIR/applications/pebbleheart.desktop"
-    (cd "$SOURCE/dist/icons" && find . -type f) | sed "s|^\./|$DATADIR/icons/|"
-    echo "$MANDIR/man6/pebbleheart.6.gz"
-    echo "$DOCDIR/copyright"
-    echo "$DOCDIR/changelog.gz"
-}
 (cd "$PREFIX" && find . \( -type f -o -type l \) | sed 's|^\./||' | LC_ALL=C sort) >"$OUT/installed.txt"
-expected_files | LC_ALL=C sort >"$OUT/expected.txt"
+expected_files "" | LC_ALL=C sort >"$OUT/expected.txt"
 diff "$OUT/expected.txt" "$OUT/installed.txt" >"$OUT/files.diff" ||
     { cat "$OUT/files.diff"; fail "the prefix does not hold exactly the expected files (< missing, > extra)"; }
 ok "the prefix holds exactly the $(wc -l <"$OUT/installed.txt") expected files"
 
-same() {
-    cmp -s "$1" "$2" || fail "$2 differs from $1"
-}
-while read -r f; do same "$SOURCE/$f" "$PREFIX/$DATAROOT/$f"; done < <(cd "$SOURCE" && find gfx sfx -type f)
-while read -r f; do same "$SOURCE/dist/icons/$f" "$PREFIX/$DATADIR/icons/$f"; done < <(cd "$SOURCE/dist/icons" && find . -type f)
-same "$SOURCE/dist/pebbleheart.desktop" "$PREFIX/$DATADIR/applications/pebbleheart.desktop"
+check_same_as_source "$PREFIX"
 ok "data files, icons and menu entry are the source tree's, byte for byte"
 
 # Executables 755, everything else 644, folders 755, whatever the umask.

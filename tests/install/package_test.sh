@@ -41,6 +41,7 @@ fail() {
     exit 1
 }
 ok() { echo "ok   $*"; }
+. "$HERE/layout.sh"
 
 rm -rf "$OUT"
 mkdir -p "$OUT"
@@ -71,18 +72,8 @@ ok "control: pebbleheart $VERSION, section games; Depends: $(field Depends)"
 
 # The files, from the package's own listing.
 dpkg-deb -c "$DEB" >"$OUT/contents.txt" || fail "dpkg-deb -c cannot read the package"
-expected_files() {
-    echo "usr/$BINDIR/pebbleheart"
-    echo "usr/$GAMEDIR/pebbleheart"
-    (cd "$SOURCE" && find gfx sfx -type f) | sed "s|^|usr/$DATAROOT/|"
-    echo "usr/$DATADIR/applications/pebbleheart.desktop"
-    (cd "$SOURCE/dist/icons" && find . -type f) | sed "s|^\./|usr/$DATADIR/icons/|"
-    echo "usr/$MANDIR/man6/pebbleheart.6.gz"
-    echo "usr/$DOCDIR/copyright"
-    echo "usr/$DOCDIR/changelog.gz"
-}
 awk '$1 !~ /^d/ {print $6}' "$OUT/contents.txt" | sed 's|^\./||' | LC_ALL=C sort >"$OUT/packaged.txt"
-expected_files | LC_ALL=C sort >"$OUT/expected.txt"
+expected_files usr/ | LC_ALL=C sort >"$OUT/expected.txt"
 diff "$OUT/expected.txt" "$OUT/packaged.txt" >"$OUT/files.diff" ||
     { cat "$OUT/files.diff"; fail "the package does not hold exactly the expected files (< missing, > extra)"; }
 awk '$2 != "root/root" {print}' "$OUT/contents.txt" | grep -q . && fail "entries not owned by root/root"
@@ -101,14 +92,7 @@ ok "the package holds exactly the $(wc -l <"$OUT/packaged.txt") expected files, 
 
 UNPACKED="$OUT/unpacked"
 dpkg-deb -x "$DEB" "$UNPACKED" || fail "dpkg-deb -x cannot unpack the package"
-while read -r f; do
-    cmp -s "$SOURCE/$f" "$UNPACKED/usr/$DATAROOT/$f" || fail "usr/$DATAROOT/$f differs from $f"
-done < <(cd "$SOURCE" && find gfx sfx -type f)
-while read -r f; do
-    cmp -s "$SOURCE/dist/icons/$f" "$UNPACKED/usr/$DATADIR/icons/$f" || fail "icon $f differs from dist/icons/$f"
-done < <(cd "$SOURCE/dist/icons" && find . -type f)
-cmp -s "$SOURCE/dist/pebbleheart.desktop" "$UNPACKED/usr/$DATADIR/applications/pebbleheart.desktop" ||
-    fail "the packaged menu entry differs from dist/pebbleheart.desktop"
+check_same_as_source "$UNPACKED/usr"
 desktop-file-validate "$UNPACKED/usr/$DATADIR/applications/pebbleheart.desktop" >"$OUT/desktop.txt" 2>&1 &&
     [ ! -s "$OUT/desktop.txt" ] || { cat "$OUT/desktop.txt"; fail "desktop-file-validate rejects the packaged menu entry"; }
 ok "unpacked: data, icons and menu entry byte for byte; desktop-file-validate has no remarks"

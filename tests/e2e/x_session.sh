@@ -1,0 +1,38 @@
+# Shared by the scripts that run the game in a real X window (the
+# play-through, the display-loss test, the installed launchers' first
+# frame, the real-window benchmark). Sourced, not run.
+
+# Starts Xvfb, which picks a free display itself and writes its number to
+# fd 3 (the file $1/xvfb.display; its log goes to $1/xvfb.log). Sets
+# XVFB_PID and exports DISPLAY; on failure sets XVFB_FAILURE to why and
+# returns 1. Call it directly, not in $(...), so the variables stay set.
+start_xvfb() {
+    local dir=$1
+    rm -f "$dir/xvfb.display"
+    Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$dir/xvfb.display" >"$dir/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    local _
+    for _ in $(seq 300); do
+        [ -s "$dir/xvfb.display" ] && break
+        kill -0 "$XVFB_PID" 2>/dev/null || { XVFB_FAILURE="Xvfb did not start: $(cat "$dir/xvfb.log")"; return 1; }
+        sleep 0.1
+    done
+    [ -s "$dir/xvfb.display" ] || { XVFB_FAILURE="Xvfb did not report its display within 30 s"; return 1; }
+    DISPLAY=":$(head -n 1 "$dir/xvfb.display")"
+    export DISPLAY
+}
+
+# Waits up to $2 seconds for the process $1 (a child of this shell) to end.
+# Sets STATUS to its exit status, or to "" when it is still running.
+wait_for_exit() {
+    local pid=$1 limit=$2 _
+    STATUS=""
+    for _ in $(seq $((limit * 10))); do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            wait "$pid"
+            STATUS=$?
+            return 0
+        fi
+        sleep 0.1
+    done
+}
