@@ -1,8 +1,8 @@
 // The program's phase sequence: start-up, then games one after another
 // (title, title fade, instructions in the first game only, play, end screen),
 // with the modal status and end screens. Every wait is a loop of FrameTick
-// calls, so one iteration is one frame and the world keeps moving; keys are
-// read as levels once per frame.
+// calls, so one iteration is one frame and the world keeps moving; keys and
+// pads are read as levels once per frame (game/controls.h).
 #include "game/flow.h"
 
 #include <math.h>
@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "game/assets.h"
+#include "game/controls.h"
 #include "game/state.h"
 #include "play/play.h"
 #include "world/entities.h"
@@ -30,7 +31,7 @@ constexpr const char *START_FOLDER_HINT =
     "; start the game from the folder that holds gfx/ and sfx/, or through the installed launcher "
     "pebbleheart";
 
-// Waits for Z to be released after a press seen during this wait. A key held
+// Waits for Z (confirm) to be released after a press seen during this wait. A key held
 // as the wait begins ends it when released; a press and release between two
 // frames is never seen. eachFrame runs after every FrameTick.
 template <typename F>
@@ -39,7 +40,7 @@ void WaitPressRelease(F eachFrame) {
     for (;;) {
         FrameTick();
         eachFrame();
-        if (IsKeyDown(KEY_Z)) zSeenDown = true;
+        if (ConfirmHeld()) zSeenDown = true;
         else if (zSeenDown) return;
     }
 }
@@ -48,12 +49,15 @@ void SetPlayerBusy(int frames) {
     if (playerEntity >= 0 && playerEntity < MAX_ENTITIES) entities[playerEntity].busyTimer = frames;
 }
 
-// At least one frame, then more while the key is held.
-void TickWhileDown(int key) {
+// At least one frame, then more while the control is held.
+void TickWhileHeld(bool (*held)(void)) {
     do {
         FrameTick();
-    } while (IsKeyDown(key));
+    } while (held());
 }
+
+// The cheat keys are the keyboard's alone.
+bool ResourceCheatHeld(void) { return IsKeyDown(KEY_R); }
 
 }  // namespace
 
@@ -174,16 +178,16 @@ void RunPlayLoop(void) {
             quakesExperienced = CHEAT_QUAKES;
             gameOver = 1;
         }
-        if (IsKeyDown(KEY_X)) {
+        if (CancelHeld()) {
             statusScreenOpen = 1;
             RunStatusScreen();
             statusScreenOpen = 0;
-            TickWhileDown(KEY_X);
+            TickWhileHeld(CancelHeld);
         }
         if (craftingOpen == 1) {
             RunCrafting();
             craftingOpen = 0;
-            TickWhileDown(KEY_X);
+            TickWhileHeld(CancelHeld);
         }
         if (courtshipPending == 1) {
             RunCourtship();
@@ -191,7 +195,7 @@ void RunPlayLoop(void) {
         }
         if (IsKeyDown(KEY_R)) {
             for (int i = 0; i < RESOURCE_COUNT; i++) inventory[i] += CHEAT_RESOURCES;
-            TickWhileDown(KEY_R);  // one press adds once
+            TickWhileHeld(ResourceCheatHeld);  // one press adds once
         }
         FrameTick();
     }
@@ -202,11 +206,11 @@ void RunStatusScreen(void) {
     // next press. The player is held by its busy timer meanwhile, so a
     // harvest under way does not finish by counting down.
     SetPlayerBusy(MODAL_BUSY);
-    while (IsKeyDown(KEY_X)) {
+    while (CancelHeld()) {
         FrameTick();
         SetPlayerBusy(MODAL_BUSY);
     }
-    while (!IsKeyDown(KEY_X)) {
+    while (!CancelHeld()) {
         FrameTick();
         SetPlayerBusy(MODAL_BUSY);
     }
@@ -219,9 +223,9 @@ void RunEndScreen(void) {
     // title starts with Z up.
     do {
         FrameTick();
-    } while (!IsKeyDown(KEY_Z));
+    } while (!ConfirmHeld());
     PlaySound(sfxConfirm);
     do {
         FrameTick();
-    } while (IsKeyDown(KEY_Z));
+    } while (ConfirmHeld());
 }

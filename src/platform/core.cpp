@@ -1,5 +1,5 @@
-// Window, frame pacing, keyboard and wheel input, the random generator and
-// the log. The window and renderer live here; drawing code reads them.
+// Window, frame pacing, keyboard and wheel input (and the pads' turn in the
+// poll), the random generator and the log. The window and renderer live here; drawing code reads them.
 #include <SDL.h>
 
 #include <chrono>
@@ -155,6 +155,7 @@ void VLog(int level, const char *fmt, va_list args) {
 
 // Takes down the canvas, the window and SDL's video, in that order.
 void DestroyWindowAndVideo() {
+    StopGamepads();
     canvas::Destroy();
     if (win.window) {
         SDL_DestroyWindow(win.window);
@@ -203,14 +204,15 @@ void Warn(const char *fmt, ...) {
     va_end(args);
 }
 
-// Polls every pending event into the key, wheel and close state. Without a
-// window there is nothing to poll.
+// Polls every pending event into the key, wheel and close state, then the
+// pads. Without a window there is nothing to poll.
 void PollInput() {
     wheelMove = 0.0f;
     if (videoStarted) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) HandleEvent(e);
     }
+    PollGamepads();
     // Scripted input sets levels without events: an exit key held down at
     // the poll closes the game too.
     if (exitKey > 0 && exitKey < KEY_TABLE_SIZE && keyDown[exitKey]) closeRequested = true;
@@ -394,6 +396,7 @@ void InitWindow(int width, int height, const char *title) {
 
     for (bool &k : keyDown) k = false;
     closeRequested = false;
+    StartGamepads();
     frameStart = Clock::now();
 }
 

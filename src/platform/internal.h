@@ -235,6 +235,16 @@ bool IsCpuRasteriser(const char *glRenderer);
 // renderer is made.
 std::string MachineGlRenderer(bool *holdsGlLibrary);
 
+// Gamepads (gamepad.cpp): started by InitWindow once the window is open,
+// read at the end of every poll (after SDL has delivered the events, which
+// updates the controllers too) and stopped when the window goes.
+// ResampleGamepads updates the controllers and reads them again as if the
+// last poll had seen their present state (for the tests' virtual pads).
+void StartGamepads();
+void PollGamepads();
+void ResampleGamepads();
+void StopGamepads();
+
 // Log helpers: one line each, counted for warnings.
 void Info(const char *fmt, ...);
 void Warn(const char *fmt, ...);

@@ -2,8 +2,8 @@
 // input, 2D camera, images, textures, shapes, image fonts, text and sound.
 // Names, types, constants and signatures follow raylib 3.5, so the game reads
 // as ordinary code of that interface; the implementation underneath is ours,
-// built on SDL2, SDL2_image and OpenAL Soft (core.cpp, draw.cpp, image.cpp,
-// text.cpp, audio.cpp).
+// built on SDL2, SDL2_image and OpenAL Soft (core.cpp, gamepad.cpp, draw.cpp,
+// image.cpp, text.cpp, audio.cpp).
 #ifndef PEBBLEHEART_PLATFORM_RAYLIB_H
 #define PEBBLEHEART_PLATFORM_RAYLIB_H
 
@@ -254,6 +254,50 @@ typedef enum {
     KEY_GRAVE = 96
 } KeyboardKey;
 
+// Gamepads: the pad slots, buttons and axes. Buttons are named by where
+// they sit, so they mean the same on every pad: the D-pad is the left face,
+// the four action buttons the right face (on an Xbox-style pad Y, B, A and
+// X: up, right, down, left), the triggers are 1 for the shoulder and 2 for
+// the trigger below it.
+typedef enum {
+    GAMEPAD_PLAYER1 = 0,
+    GAMEPAD_PLAYER2 = 1,
+    GAMEPAD_PLAYER3 = 2,
+    GAMEPAD_PLAYER4 = 3
+} GamepadNumber;
+
+typedef enum {
+    GAMEPAD_BUTTON_UNKNOWN = 0,
+    GAMEPAD_BUTTON_LEFT_FACE_UP,
+    GAMEPAD_BUTTON_LEFT_FACE_RIGHT,
+    GAMEPAD_BUTTON_LEFT_FACE_DOWN,
+    GAMEPAD_BUTTON_LEFT_FACE_LEFT,
+    GAMEPAD_BUTTON_RIGHT_FACE_UP,
+    GAMEPAD_BUTTON_RIGHT_FACE_RIGHT,
+    GAMEPAD_BUTTON_RIGHT_FACE_DOWN,
+    GAMEPAD_BUTTON_RIGHT_FACE_LEFT,
+    GAMEPAD_BUTTON_LEFT_TRIGGER_1,
+    GAMEPAD_BUTTON_LEFT_TRIGGER_2,
+    GAMEPAD_BUTTON_RIGHT_TRIGGER_1,
+    GAMEPAD_BUTTON_RIGHT_TRIGGER_2,
+    GAMEPAD_BUTTON_MIDDLE_LEFT,
+    GAMEPAD_BUTTON_MIDDLE,
+    GAMEPAD_BUTTON_MIDDLE_RIGHT,
+    GAMEPAD_BUTTON_LEFT_THUMB,
+    GAMEPAD_BUTTON_RIGHT_THUMB
+} GamepadButton;
+
+// Sticks move from -1 to 1, right and down positive; triggers from -1 at
+// rest to 1 pressed fully.
+typedef enum {
+    GAMEPAD_AXIS_LEFT_X = 0,
+    GAMEPAD_AXIS_LEFT_Y = 1,
+    GAMEPAD_AXIS_RIGHT_X = 2,
+    GAMEPAD_AXIS_RIGHT_Y = 3,
+    GAMEPAD_AXIS_LEFT_TRIGGER = 4,
+    GAMEPAD_AXIS_RIGHT_TRIGGER = 5
+} GamepadAxis;
+
 typedef enum {
     LOG_ALL = 0,
     LOG_TRACE,
@@ -316,6 +360,27 @@ bool IsKeyDown(int key);
 bool IsKeyUp(int key);
 float GetMouseWheelMove(void);
 int GetRandomValue(int min, int max);
+
+// Gamepads (gamepad.cpp): up to four, sampled in the same poll as the keys,
+// so their states are levels per frame like a key's. A pad plugged in takes
+// the first free slot from the next frame on; one pulled out frees its slot
+// and reads as nothing held. For a slot without a pad every button query
+// answers false, the name is NULL and every axis 0.
+bool IsGamepadAvailable(int gamepad);
+bool IsGamepadName(int gamepad, const char *name);
+const char *GetGamepadName(int gamepad);
+bool IsGamepadButtonPressed(int gamepad, int button);
+bool IsGamepadButtonDown(int gamepad, int button);
+bool IsGamepadButtonReleased(int gamepad, int button);
+bool IsGamepadButtonUp(int gamepad, int button);
+// The highest-numbered button held on any pad at the last poll; -1 for none.
+int GetGamepadButtonPressed(void);
+int GetGamepadAxisCount(int gamepad);
+float GetGamepadAxisMovement(int gamepad, int axis);
+// Adds SDL game controller mapping lines (one per line; empty lines, lines
+// starting with '#' and lines for another platform are skipped). 1 when
+// every line was taken, 0 when one was malformed or no window is open.
+int SetGamepadMappings(const char *mappings);
 // A message at or above the exit level (LOG_ERROR until SetTraceLogExit
 // changes it) ends the process with status 1 once printed; one below the
 // log level is neither printed nor acted on.

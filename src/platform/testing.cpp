@@ -129,6 +129,8 @@ void TestSetFrameHook(std::function<void(long frame)> hook) {
 
 long TestFrameCount(void) { return hooks.frameCount; }
 
+void TestSampleGamepads(void) { ResampleGamepads(); }
+
 void TestRequestClose(void) { closeRequested = true; }
 
 void TestClearCloseRequest(void) { closeRequested = false; }

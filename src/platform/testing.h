@@ -45,6 +45,14 @@ void TestSetWheel(float move);
 void TestSetFrameHook(std::function<void(long frame)> hook);
 // Frames presented since the process started.
 long TestFrameCount(void);
+// Gamepads are read in scripted mode too (a test drives them through SDL's
+// virtual joysticks). A pad's state set from a frame hook would reach the
+// game only at the poll after next; this reads the pads again now, as if the
+// last poll had seen their present state, so a pad set from the hook acts
+// in the next frame as a key set there does. Pads plugged in or pulled out
+// since the poll count too; the pressed and released edges stay measured
+// against the poll before.
+void TestSampleGamepads(void);
 // Makes WindowShouldClose answer true from now on, as a close request from
 // the window system does; TestClearCloseRequest undoes it.
 void TestRequestClose(void);

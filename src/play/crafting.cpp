@@ -5,6 +5,7 @@
 #include <stdio.h>
 
 #include "game/assets.h"
+#include "game/controls.h"
 #include "play/play.h"
 #include "world/entities.h"
 
@@ -42,11 +43,12 @@ bool StyleAffordable(int style) {
     return true;
 }
 
-// Each key acts once per press: after acting, run frames until it is up.
-static void WaitForRelease(int key) {
+// Each control acts once per press: after acting, run frames until it is
+// let go.
+static void WaitForRelease(bool (*held)(void)) {
     do {
         FrameTick();
-    } while (IsKeyDown(key));
+    } while (held());
 }
 
 static void HoldPlayer(int frames) {
@@ -60,26 +62,26 @@ void RunCrafting(void) {
 
     for (;;) {
         HoldPlayer(HOLD_BUSY_FRAMES);
-        bool quit = IsKeyDown(KEY_X);
+        bool quit = CancelHeld();
 
         if (craftConfirming == 0) {
             // The style list.
-            if (IsKeyDown(KEY_UP)) {
+            if (HighlightUpHeld()) {
                 if (craftStyle > 0) craftStyle--;
-                WaitForRelease(KEY_UP);
+                WaitForRelease(HighlightUpHeld);
             }
-            if (IsKeyDown(KEY_DOWN)) {
+            if (HighlightDownHeld()) {
                 if (craftStyle < STYLE_COUNT - 1) craftStyle++;
-                WaitForRelease(KEY_DOWN);
+                WaitForRelease(HighlightDownHeld);
             }
-            if (IsKeyDown(KEY_Z)) {
+            if (ConfirmHeld()) {
                 if (StyleAffordable(craftStyle)) {
                     craftConfirming = 1;
                     PlaySound(sfxConfirm);
                 } else {
                     PlaySound(sfxCursor);
                 }
-                WaitForRelease(KEY_Z);
+                WaitForRelease(ConfirmHeld);
             }
             FrameTick();
             if (quit) break;
@@ -87,31 +89,31 @@ void RunCrafting(void) {
 
         if (craftConfirming == 1) {
             // The confirmation: "CRAFT MOAI" above "CANCEL".
-            if (IsKeyDown(KEY_UP)) {
+            if (HighlightUpHeld()) {
                 if (craftConfirmChoice == CHOICE_CANCEL) {
                     craftConfirmChoice = CHOICE_CRAFT;
                     printf("accept ");
                 }
-                WaitForRelease(KEY_UP);
+                WaitForRelease(HighlightUpHeld);
             }
-            if (IsKeyDown(KEY_DOWN)) {
+            if (HighlightDownHeld()) {
                 if (craftConfirmChoice == CHOICE_CRAFT) {
                     craftConfirmChoice = CHOICE_CANCEL;
                     printf("reject ");
                 }
-                WaitForRelease(KEY_DOWN);
+                WaitForRelease(HighlightDownHeld);
             }
-            if (IsKeyDown(KEY_Z)) {
+            if (ConfirmHeld()) {
                 if (craftConfirmChoice == CHOICE_CRAFT) {
                     // Crafting uses up the whole inventory, not only the cost.
                     moaiStyle = craftStyle;
                     PlaySound(sfxConfirm);
                     for (int r = 0; r < RESOURCE_COUNT; r++) inventory[r] = 0;
-                    WaitForRelease(KEY_Z);
-                    if (IsKeyDown(KEY_X)) {
+                    WaitForRelease(ConfirmHeld);
+                    if (CancelHeld()) {
                         craftConfirming = 0;
                         PlaySound(sfxCursor);
-                        WaitForRelease(KEY_X);
+                        WaitForRelease(CancelHeld);
                         FrameTick();
                     } else {
                         FrameTick();
@@ -119,12 +121,12 @@ void RunCrafting(void) {
                     break;
                 }
                 craftConfirming = 0;
-                WaitForRelease(KEY_Z);
+                WaitForRelease(ConfirmHeld);
             }
-            if (IsKeyDown(KEY_X)) {
+            if (CancelHeld()) {
                 craftConfirming = 0;
                 PlaySound(sfxCursor);
-                WaitForRelease(KEY_X);
+                WaitForRelease(CancelHeld);
                 FrameTick();
                 if (quit) break;
                 continue;

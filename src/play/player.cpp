@@ -1,18 +1,18 @@
-// Player control: the mouse-wheel zoom, the end of a conversation the player
-// walks away from, and grid movement. The player walks whole cells of 64 px,
+// Player control: the zoom (mouse wheel or shoulders), the end of a
+// conversation the player walks away from, and grid movement. The player walks whole cells of 64 px,
 // 4 px a frame; every step is first announced to the target cell through
 // HandleInteraction, which may refuse it and act on what stands there.
+#include "game/controls.h"
 #include "play/play.h"
 #include "play/textboxes.h"
 #include "world/entities.h"
 #include "world/island.h"
 
 static void UpdateZoom(void) {
-    // One notch or more moves one step; less than a notch does nothing.
-    int w = (int)GetMouseWheelMove();
-    if (w > 0 && viewCamera.zoom < ZOOM_MAX) {
+    // At most one step a frame; less than a wheel notch does nothing.
+    if (ZoomInRequested() && viewCamera.zoom < ZOOM_MAX) {
         viewCamera.zoom = (float)(viewCamera.zoom + ZOOM_STEP);
-    } else if (w < 0 && viewCamera.zoom > ZOOM_MIN) {
+    } else if (ZoomOutRequested() && viewCamera.zoom > ZOOM_MIN) {
         viewCamera.zoom = (float)(viewCamera.zoom - ZOOM_STEP);
     }
 }
@@ -81,7 +81,7 @@ void UpdatePlayer(void) {
     // cell, refused or not.
     const float step = (float)CELL_PIXELS;
     bool started = false;
-    if (IsKeyDown(KEY_RIGHT)) {
+    if (WalkRightHeld()) {
         p.flipped = 0;
         if (HandleInteraction(slot, p.x + step, p.y) == 0) {
             p.vx = step;
@@ -89,7 +89,7 @@ void UpdatePlayer(void) {
             StartWalk(slot);
         }
     }
-    if (IsKeyDown(KEY_LEFT)) {
+    if (WalkLeftHeld()) {
         p.flipped = 1;
         if (HandleInteraction(slot, p.x - step, p.y) == 0) {
             p.vx = -step;
@@ -97,7 +97,7 @@ void UpdatePlayer(void) {
             return;
         }
     }
-    if (IsKeyDown(KEY_UP)) {
+    if (WalkUpHeld()) {
         if (started) return;
         if (HandleInteraction(slot, p.x, p.y - step) == 0) {
             p.vy = -step;
@@ -105,7 +105,7 @@ void UpdatePlayer(void) {
             return;
         }
     }
-    if (IsKeyDown(KEY_DOWN) && !started) {
+    if (WalkDownHeld() && !started) {
         if (HandleInteraction(slot, p.x, p.y + step) == 0) {
             p.vy = step;
             StartWalk(slot);
