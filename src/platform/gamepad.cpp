@@ -103,7 +103,7 @@ void Sample(Pad &p) {
 
 void ClosePad(int slot) {
     Pad &p = pads[slot];
-    Info("GAMEPAD: pad %d (%s) removed", slot, p.name);
+    Info("GAMEPAD: pad %d disconnected: %s", slot, p.name);
     SDL_GameControllerClose(p.controller);
     p = Pad{};
     examineAll = true;
@@ -148,7 +148,7 @@ void OpenNewPads() {
         p.controller = controller;
         p.id = id;
         Describe(p);
-        Info("GAMEPAD: pad %d is %s", slot, p.name);
+        Info("GAMEPAD: pad %d connected: %s", slot, p.name);
     }
 }
 

@@ -126,6 +126,29 @@ int main(void) {
         if (r < 1 || r > 6) Check(0, "GetRandomValue bounds");
     }
 
+    /* Gamepads: whatever is plugged in (nothing on a test machine), each
+     * slot answers consistently; a mapping line is taken. */
+    for (int pad = GAMEPAD_PLAYER1; pad <= GAMEPAD_PLAYER4; pad++) {
+        const char *name = GetGamepadName(pad);
+        if (IsGamepadAvailable(pad)) {
+            Check(name != NULL && IsGamepadName(pad, name), "GetGamepadName and IsGamepadName of a pad");
+            Check(GetGamepadAxisCount(pad) >= 0 && GetGamepadAxisCount(pad) <= 6, "GetGamepadAxisCount");
+        } else {
+            GamepadButton south = GAMEPAD_BUTTON_RIGHT_FACE_DOWN;
+            GamepadAxis stick = GAMEPAD_AXIS_LEFT_X;
+            Check(name == NULL && !IsGamepadName(pad, "Xbox 360 Controller"), "no name without a pad");
+            Check(!IsGamepadButtonDown(pad, south) && !IsGamepadButtonUp(pad, south) &&
+                      !IsGamepadButtonPressed(pad, south) && !IsGamepadButtonReleased(pad, south),
+                  "no button without a pad");
+            Check(GetGamepadAxisMovement(pad, stick) == 0.0f && GetGamepadAxisCount(pad) == 0, "no axis without a pad");
+        }
+    }
+    Check(GetGamepadButtonPressed() >= -1 && GetGamepadButtonPressed() <= GAMEPAD_BUTTON_RIGHT_THUMB,
+          "GetGamepadButtonPressed");
+    Check(SetGamepadMappings("030000005e0400008e02000010010000,Sample Pad,a:b0,b:b1,x:b2,y:b3,leftx:a0,lefty:a1,"
+                             "platform:Linux,\n") == 1,
+          "SetGamepadMappings");
+
     Camera2D camera = {0};
     camera.offset = (Vector2){160, 100};
     camera.target = (Vector2){20, 20};
@@ -146,6 +169,8 @@ int main(void) {
         DrawRectangleGradientV(260, 100, 20, 20, RED, BLUE);
         DrawTextEx(font, TextFormat("!\"!%d", frames), (Vector2){10, 150}, 10.0f, 1.0f, WHITE);
         if (IsKeyDown(KEY_RIGHT) || GetMouseWheelMove() != 0.0f) Check(0, "no key or wheel in a headless run");
+        if (IsGamepadAvailable(GAMEPAD_PLAYER1) && IsGamepadButtonPressed(GAMEPAD_PLAYER1, GAMEPAD_BUTTON_MIDDLE_RIGHT))
+            printf("raylib api sample: start pressed\n");
         PlaySound(beep);
         EndDrawing();
     }
