@@ -8,7 +8,8 @@
 // size and place, no scroll bars, keyboard focus, arrow keys that do not
 // scroll), the walk (the world moves under the player, right and back), the
 // end of the game on Escape with the offer to play again, and a console
-// free of errors.
+// free of errors. Then the same walk and status screen from a game
+// controller the page sees, with no key pressed.
 //
 // Usage: node site_test.mjs <site folder> <web_screen_reference> <output folder>
 import fs from 'node:fs';
@@ -112,6 +113,63 @@ async function press(page, key, holdMs = 150) {
   await page.keyboard.up(key);
 }
 
+// A game controller the page sees, in the browser's standard layout
+// (buttons 0 south, 1 east, 12 to 15 the D-pad up, down, left, right; axes 0
+// and 1 the left stick): navigator.getGamepads answers with it once it is
+// connected, and connecting fires gamepadconnected, as a browser does at a
+// pad's first button press. Every change stamps it with a new timestamp, as
+// a browser does.
+function installTestPad() {
+  const pad = {
+    id: 'Pebbleheart Test Pad (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard', timestamp: 0,
+    axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })),
+  };
+  let connected = false;
+  const changed = () => { pad.timestamp = performance.now(); };
+  navigator.getGamepads = () => [connected ? pad : null, null, null, null];
+  window.testPad = {
+    connect() {
+      connected = true;
+      changed();
+      const e = new Event('gamepadconnected');
+      e.gamepad = pad;
+      window.dispatchEvent(e);
+    },
+    button(i, down) { pad.buttons[i] = { pressed: down, touched: down, value: down ? 1 : 0 }; changed(); },
+    axis(i, value) { pad.axes[i] = value; changed(); },
+  };
+}
+const PAD_SOUTH = 0, PAD_EAST = 1, PAD_RIGHT = 15, PAD_STICK_X = 0;
+
+async function padPress(page, button, holdMs = 150) {
+  await page.evaluate((b) => window.testPad.button(b, true), button);
+  await sleep(holdMs);
+  await page.evaluate((b) => window.testPad.button(b, false), button);
+}
+
+async function padStick(page, axis, value, holdMs) {
+  await page.evaluate((a, v) => window.testPad.axis(a, v), axis, value);
+  await sleep(holdMs);
+  await page.evaluate((a) => window.testPad.axis(a, 0), axis);
+}
+
+// Walks until the world has moved at least one cell (a resource in the way
+// is harvested first, which holds the player for a while); hold(ms) holds
+// the walking input that long.
+async function walk(page, name, hold, right) {
+  const before = await canvasShot(page);
+  let shift = { dx: 0, score: 0 };
+  let after = before;
+  for (let attempt = 0; attempt < 6 && !(shift.score >= 0.85 && shift.dx <= -64); attempt++) {
+    await hold(400);
+    await sleep(500);
+    after = await canvasShot(page);
+    shift = right ? worldShiftLeft(before, after) : worldShiftLeft(after, before);
+  }
+  writePng(path.join(out, `walk-${name}.png`), after);
+  return { moved: right ? -shift.dx : shift.dx, score: shift.score, player: playerShown(after, !right) };
+}
+
 // Takes canvas shots until test(shot) holds (or the time runs out); the last
 // shot is kept under name.
 async function waitForScreen(page, name, test, timeoutMs = 15000) {
@@ -204,25 +262,10 @@ async function playGame(browser) {
     const player = playerShown(play.shot);
     r.check(playerMask.length > 1000 && player >= 0.85, 'the player stands in the middle of the view', `${Math.round(player * 100)} % of its pixels as on the desktop`);
 
-    // Walk until the world has moved at least one cell (a resource in the way
-    // is harvested first, which holds the player for a while).
-    async function walk(key, right) {
-      const before = await canvasShot(page);
-      let shift = { dx: 0, score: 0 };
-      let after = before;
-      for (let attempt = 0; attempt < 6 && !(shift.score >= 0.85 && shift.dx <= -64); attempt++) {
-        await press(page, key, 400);
-        await sleep(500);
-        after = await canvasShot(page);
-        shift = right ? worldShiftLeft(before, after) : worldShiftLeft(after, before);
-      }
-      writePng(path.join(out, `walk-${key}.png`), after);
-      return { moved: right ? -shift.dx : shift.dx, score: shift.score, player: playerShown(after, !right) };
-    }
-    const right = await walk('ArrowRight', true);
+    const right = await walk(page, 'ArrowRight', (ms) => press(page, 'ArrowRight', ms), true);
     r.check(right.score >= 0.85 && right.moved >= 64, 'the right arrow walks the player right (the world moves left)',
       `${right.moved} px, ${Math.round(right.score * 100)} % of the land lines up`);
-    const left = await walk('ArrowLeft', false);
+    const left = await walk(page, 'ArrowLeft', (ms) => press(page, 'ArrowLeft', ms), false);
     r.check(left.score >= 0.85 && left.moved <= -64, 'the left arrow walks the player back left',
       `${left.moved} px, ${Math.round(left.score * 100)} % of the land lines up`);
     r.check(right.player >= 0.85 && left.player >= 0.85, 'the player stays in the middle of the view, facing the way it walked',
@@ -256,6 +299,50 @@ async function playGame(browser) {
     r.check(watch.problems.length === 0, 'no error reached the browser console', watch.problems.join('; '));
     fs.writeFileSync(path.join(out, 'console.txt'), watch.log.join('\n') + '\n');
   } finally {
+    await server.close();
+  }
+}
+
+// The game played from a controller alone: the pad is connected once the
+// title shows, and no key is pressed.
+async function playWithPad(browser) {
+  const server = await serve(site);
+  const page = await browser.newPage();
+  try {
+    const watch = watchPage(page);
+    await page.evaluateOnNewDocument(installTestPad);
+    await page.goto(server.url, { waitUntil: 'load' });
+    const title = await waitForScreen(page, 'pad-title', isTitle, 30000);
+    r.check(title.ok, 'pad: the title appears');
+    await page.evaluate(() => window.testPad.connect());
+
+    await padPress(page, PAD_SOUTH);
+    const instructions = await waitForScreen(page, 'pad-instructions', isInstructions);
+    r.check(instructions.ok, 'pad: the south button leads from the title to the instructions');
+    await padPress(page, PAD_SOUTH);
+    const play = await waitForScreen(page, 'pad-play-start', hudShown);
+    r.check(play.ok, 'pad: the south button again leads into play');
+
+    const right = await walk(page, 'pad-right', (ms) => padPress(page, PAD_RIGHT, ms), true);
+    r.check(right.score >= 0.85 && right.moved >= 64, 'pad: the D-pad walks the player right',
+      `${right.moved} px, ${Math.round(right.score * 100)} % of the land lines up`);
+    const left = await walk(page, 'pad-left', (ms) => padStick(page, PAD_STICK_X, -1, ms), false);
+    r.check(left.score >= 0.85 && left.moved <= -64, 'pad: the left stick walks the player back left',
+      `${left.moved} px, ${Math.round(left.score * 100)} % of the land lines up`);
+
+    await padPress(page, PAD_EAST);
+    const status = await waitForScreen(page, 'pad-status', isStatus);
+    r.check(status.ok, 'pad: the east button opens the status screen');
+    await padPress(page, PAD_EAST);
+    const back = await waitForScreen(page, 'pad-play-again', hudShown);
+    r.check(back.ok, 'pad: the east button again closes it');
+
+    const named = watch.log.some((line) => line.includes('GAMEPAD: pad 0 connected: '));
+    r.check(named, 'pad: the game reports the pad it took');
+    r.check(watch.problems.length === 0, 'pad: no error reached the browser console', watch.problems.join('; '));
+    fs.writeFileSync(path.join(out, 'pad-console.txt'), watch.log.join('\n') + '\n');
+  } finally {
+    await page.close();
     await server.close();
   }
 }
@@ -320,6 +407,7 @@ async function failures(browser) {
 const browser = await launchBrowser({ webgl: true });
 try {
   await playGame(browser);
+  await playWithPad(browser);
   await progressBar(browser);
   await failures(browser);
 } catch (e) {
