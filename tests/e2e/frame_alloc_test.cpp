@@ -9,6 +9,10 @@
 // reported with a backtrace on standard error, so a failure says where the
 // memory was asked for.
 //
+// A game controller (an SDL virtual joystick) is plugged in throughout, its
+// right stick and north button, which the game does not read, changing every
+// frame, so each poll reads a pad whose state moved.
+//
 // Allocations made inside the OpenGL driver (Mesa keeps its own command
 // memory) are counted apart and only reported: the game cannot avoid them.
 // Everything else, the game, the platform layer and SDL, must allocate
@@ -33,6 +37,7 @@
 #include "game/flow.h"
 #include "game/state.h"
 #include "platform/testing.h"
+#include "platform/virtual_pad.h"
 #include "play/play.h"
 #include "world/effects.h"
 #include "world/entities.h"
@@ -402,14 +407,19 @@ TEST_P(FrameAllocation, ScriptedPlayAllocatesNothing) {
     dl_iterate_phdr(CollectDriverRanges, nullptr);
     std::printf("renderer: %s\n", TestRendererName());
 
+    VirtualPad pad("Allocation Pad");
+    ASSERT_TRUE(pad.Plugged()) << SDL_GetError();
+
     PlayScript script(c.frames);
     // The offscreen OpenGL path never waits for the driver, which then queues
     // frame after frame (hundreds of MiB over thousands of uncapped frames).
     // Reading the frame back every 30 frames drains the queue; the read-back
     // itself is not counted.
     const bool drain = std::strcmp(TestRendererName(), "opengl") == 0;
-    TestSetFrameHook([&script, drain](long frame) {
+    TestSetFrameHook([&script, &pad, drain](long frame) {
         script.AfterFrame();
+        pad.SetAxis(SDL_CONTROLLER_AXIS_RIGHTX, frame % 2 ? 8000 : -8000);
+        pad.SetButton(SDL_CONTROLLER_BUTTON_Y, frame % 4 < 2);
         if (drain && frame % 30 == 0) {
             const bool counting = tCounting;
             tCounting = false;
@@ -430,6 +440,7 @@ TEST_P(FrameAllocation, ScriptedPlayAllocatesNothing) {
     EXPECT_GE(script.conversations, countedCycles);
     EXPECT_GE(script.quakesDuringCount, countedCycles);
     EXPECT_GT(script.statusFrames, 0);
+    EXPECT_TRUE(IsGamepadAvailable(GAMEPAD_PLAYER1));
     std::printf("%ld counted frames, %ld cycles: %d harvests, %ld conversations, %d quakes\n", script.counted,
                 countedCycles, script.harvestsDuringCount, script.conversations, script.quakesDuringCount);
     std::printf("allocations: %ld operator new, %ld C allocator, %ld inside the OpenGL driver (not counted)\n",
