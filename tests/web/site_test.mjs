@@ -316,12 +316,13 @@ async function playWithPad(browser) {
     r.check(title.ok, 'pad: the title appears');
     await page.evaluate(() => window.testPad.connect());
 
-    await padPress(page, PAD_SOUTH);
-    const instructions = await waitForScreen(page, 'pad-instructions', isInstructions);
-    r.check(instructions.ok, 'pad: the south button leads from the title to the instructions');
-    await padPress(page, PAD_SOUTH);
-    const play = await waitForScreen(page, 'pad-play-start', hudShown);
-    r.check(play.ok, 'pad: the south button again leads into play');
+    // A button pressed, and the screen it must lead to.
+    async function pressFor(button, name, test, what) {
+      await padPress(page, button);
+      r.check((await waitForScreen(page, name, test)).ok, what);
+    }
+    await pressFor(PAD_SOUTH, 'pad-instructions', isInstructions, 'pad: the south button leads from the title to the instructions');
+    await pressFor(PAD_SOUTH, 'pad-play-start', hudShown, 'pad: the south button again leads into play');
 
     const right = await walk(page, 'pad-right', (ms) => padPress(page, PAD_RIGHT, ms), true);
     r.check(right.score >= 0.85 && right.moved >= 64, 'pad: the D-pad walks the player right',
@@ -330,12 +331,8 @@ async function playWithPad(browser) {
     r.check(left.score >= 0.85 && left.moved <= -64, 'pad: the left stick walks the player back left',
       `${left.moved} px, ${Math.round(left.score * 100)} % of the land lines up`);
 
-    await padPress(page, PAD_EAST);
-    const status = await waitForScreen(page, 'pad-status', isStatus);
-    r.check(status.ok, 'pad: the east button opens the status screen');
-    await padPress(page, PAD_EAST);
-    const back = await waitForScreen(page, 'pad-play-again', hudShown);
-    r.check(back.ok, 'pad: the east button again closes it');
+    await pressFor(PAD_EAST, 'pad-status', isStatus, 'pad: the east button opens the status screen');
+    await pressFor(PAD_EAST, 'pad-play-again', hudShown, 'pad: the east button again closes it');
 
     const named = watch.log.some((line) => line.includes('GAMEPAD: pad 0 connected: '));
     r.check(named, 'pad: the game reports the pad it took');
