@@ -188,8 +188,8 @@ void Copy(const uint8_t *texels, int texW, int texH, bool opaque, double sx, dou
           double dx, double dy, double dw, double dh, Color tint, unsigned int id) {
     (void)opaque;  // an opaque texture simply gives one stored span per row
     if (!texels || dw <= 0 || dh <= 0 || sw == 0 || sh == 0 || tint.a == 0) return;
-    const int px0 = std::max(SnapEdge(dx), 0), px1 = std::min(SnapEdge(dx + dw), win.canvas->w);
-    const int py0 = std::max(SnapEdge(dy), 0), py1 = std::min(SnapEdge(dy + dh), win.canvas->h);
+    const int px0 = std::max(SnapEdgeX(dx), 0), px1 = std::min(SnapEdgeX(dx + dw), win.canvas->w);
+    const int py0 = std::max(SnapEdgeY(dy), 0), py1 = std::min(SnapEdgeY(dy + dh), win.canvas->h);
     if (px0 >= px1 || py0 >= py1) return;
     const int nx = TexelRuns({sx, std::fabs(sw), dx, dw, sw < 0}, px0, px1, texW, xRuns.data(), (int)xRuns.size());
     const int ny = TexelRuns({sy, std::fabs(sh), dy, dh, sh < 0}, py0, py1, texH, yRuns.data(), (int)yRuns.size());
@@ -295,6 +295,35 @@ void Copy(const uint8_t *texels, int texW, int texH, bool opaque, double sx, dou
     }
 }
 
+void FillTurned(const double corners[4][2], Color top, Color bottom) {
+    if ((top.a == 0 && bottom.a == 0) || PixelsOff()) return;
+    const QuadCover cover(corners);
+    if (cover.empty) return;
+    BeforeWrite();
+    // Where a point lies between the top edge (0) and the bottom edge (1):
+    // t = cross(side, p - corner 0) / cross(side, down), linear in p.
+    const double ax = corners[1][0] - corners[0][0], ay = corners[1][1] - corners[0][1];
+    const double bx = corners[3][0] - corners[0][0], by = corners[3][1] - corners[0][1];
+    const double span = ax * by - ay * bx;
+    const bool flat = std::memcmp(&top, &bottom, sizeof top) == 0;
+    for (int y = std::max(cover.rowTop, 0); y < std::min(cover.rowEnd, win.canvas->h); y++) {
+        int xa, xb;
+        if (!cover.Row(y, win.canvas->w, &xa, &xb)) continue;
+        if (flat) {
+            FillRect(xa, y, xb, y + 1, top);
+            continue;
+        }
+        for (int x = xa; x < xb; x++) {
+            const double t = std::clamp((ax * (y + 0.5 - corners[0][1]) - ay * (x + 0.5 - corners[0][0])) / span,
+                                        0.0, 1.0);
+            auto mix = [t](unsigned char p, unsigned char q) { return (uint32_t)std::lround(p + (q - p) * t); };
+            SetRowColour(x, x + 1, mix(top.r, bottom.r), mix(top.g, bottom.g), mix(top.b, bottom.b),
+                         mix(top.a, bottom.a));
+        }
+        BlendRow(Row(y), xa, xb);
+    }
+}
+
 void CopyTurned(const uint8_t *texels, int texW, int texH, double sx, double sy, double sw, double sh, double px,
                 double py, double ox, double oy, double dw, double dh, double degrees, Color tint) {
     if (!texels || dw <= 0 || dh <= 0 || sw == 0 || sh == 0 || tint.a == 0) return;
@@ -304,56 +333,44 @@ void CopyTurned(const uint8_t *texels, int texW, int texH, double sx, double sy,
     const long long uw = (long long)(std::round(sx + std::fabs(sw)) - u0);
     const long long vh = (long long)(std::round(sy + std::fabs(sh)) - v0);
     if (uw <= 0 || vh <= 0) return;
-    const double a = degrees * (PI / 180.0), c = std::cos(a), s = std::sin(a);
-    // Screen area the turned rectangle can touch.
-    double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
-    for (int k = 0; k < 4; k++) {
-        double lx = (k & 1 ? dw : 0.0) - ox, ly = (k & 2 ? dh : 0.0) - oy;
-        double X = px + lx * c - ly * s, Y = py + lx * s + ly * c;
-        minX = std::min(minX, X), maxX = std::max(maxX, X), minY = std::min(minY, Y), maxY = std::max(maxY, Y);
+    // The corners as SDL works them out for the same draw on our OpenGL
+    // path, in single precision, so that both cover the same pixels.
+    double corners[4][2];
+    {
+        const float rad = (float)((M_PI * degrees) / 180.0), fs = std::sin(rad), fc = std::cos(rad);
+        const float left = (float)(px - ox), topY = (float)(py - oy);
+        const float cx = (float)ox + left, cy = (float)oy + topY;
+        const float xs[4] = {left, left + (float)dw, left + (float)dw, left};
+        const float ys[4] = {topY, topY, topY + (float)dh, topY + (float)dh};
+        for (int k = 0; k < 4; k++) {
+            const float rx = xs[k] - cx, ry = ys[k] - cy;
+            corners[k][0] = (fc * rx - fs * ry) + cx;
+            corners[k][1] = (fs * rx + fc * ry) + cy;
+        }
     }
-    const int x0 = std::max((int)std::floor(minX) - 1, 0), x1 = std::min((int)std::ceil(maxX) + 1, win.canvas->w);
-    const int y0 = std::max((int)std::floor(minY) - 1, 0), y1 = std::min((int)std::ceil(maxY) + 1, win.canvas->h);
-    if (x0 >= x1 || y0 >= y1 || PixelsOff()) return;
+    const QuadCover cover(corners);
+    if (cover.empty || PixelsOff()) return;
     BeforeWrite();
 
+    const double a = degrees * (PI / 180.0), c = std::cos(a), s = std::sin(a);
     const bool white = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
     const uint32_t tr = tint.r, tg = tint.g, tb = tint.b, ta = tint.a;
     const double ku = (double)uw / dw, kv = (double)vh / dh;
     const uint32_t *tx = (const uint32_t *)texels;
     // A source window inside the texture needs no wrapping per pixel.
     const bool inside = u0 >= 0 && v0 >= 0 && u0 + uw <= texW && v0 + vh <= texH;
-    for (int y = y0; y < y1; y++) {
+    for (int y = std::max(cover.rowTop, 0); y < std::min(cover.rowEnd, win.canvas->h); y++) {
+        int xa, xb;
+        if (!cover.Row(y, win.canvas->w, &xa, &xb)) continue;
         // Each pixel centre turned back into the unturned rectangle:
         // local = R(-degrees) (centre - pivot) + origin, linear along the row.
-        const double ry = y + 0.5 - py, rx0 = x0 + 0.5 - px;
-        const double lx0 = rx0 * c + ry * s + ox, ly0 = -rx0 * s + ry * c + oy;
-        // Pixels k steps along the row with f0 + m k inside [0, len), one
-        // pixel wider each side; the exact test below decides.
-        double kLo = 0, kHi = x1 - x0;
-        auto within = [&](double f0, double m, double len) {
-            if (m == 0) {
-                if (!(f0 >= 0 && f0 < len)) kHi = -1;
-                return;
-            }
-            double ka = -f0 / m, kb = (len - f0) / m;
-            kLo = std::max(kLo, std::min(ka, kb) - 1);
-            kHi = std::min(kHi, std::max(ka, kb) + 1);
-        };
-        within(lx0, c, dw);
-        within(ly0, -s, dh);
-        if (kHi <= kLo) continue;
-        const int xa = x0 + (int)kLo, xb = x0 + (int)std::ceil(kHi);
-        double lx = lx0 + c * (xa - x0), ly = ly0 - s * (xa - x0);
-        int first = -1, last = -1;
-        for (int x = xa; x < std::min(xb, x1); x++, lx += c, ly -= s) {
-            if (!(lx >= 0 && lx < dw && ly >= 0 && ly < dh)) {
-                if (first >= 0) {
-                    rowSrc[x] = 0, rowKeep[x] = Lanes(255, 255, 255, 255);
-                }
-                continue;
-            }
-            long long iu = std::min((long long)(lx * ku), uw - 1), iv = std::min((long long)(ly * kv), vh - 1);
+        const double ry = y + 0.5 - py, rx0 = xa + 0.5 - px;
+        double lx = rx0 * c + ry * s + ox, ly = -rx0 * s + ry * c + oy;
+        for (int x = xa; x < xb; x++, lx += c, ly -= s) {
+            // A covered centre lies inside the rectangle but for the corners'
+            // snapping: the texel at the edge then.
+            long long iu = (long long)std::clamp(std::floor(lx * ku), 0.0, (double)(uw - 1));
+            long long iv = (long long)std::clamp(std::floor(ly * kv), 0.0, (double)(vh - 1));
             if (flipX) iu = uw - 1 - iu;
             if (flipY) iv = vh - 1 - iv;
             long long u = (long long)u0 + iu, v = (long long)v0 + iv;
@@ -361,11 +378,9 @@ void CopyTurned(const uint8_t *texels, int texW, int texH, double sx, double sy,
             const uint32_t p = tx[(size_t)v * texW + (size_t)u];
             uint32_t r = p & 0xFF, g = (p >> 8) & 0xFF, b = (p >> 16) & 0xFF, al = p >> 24;
             if (!white) r = r * tr / 255, g = g * tg / 255, b = b * tb / 255, al = al * ta / 255;
-            if (first < 0) first = x;
-            last = x;
             SetRowColour(x, x + 1, r, g, b, al);
         }
-        if (first >= 0) BlendRow(Row(y), first, last + 1);
+        BlendRow(Row(y), xa, xb);
     }
 }
 

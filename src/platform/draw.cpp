@@ -17,6 +17,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "platform/internal.h"
@@ -31,13 +32,18 @@ void FinishFrame();
 
 namespace {
 
+bool IsAxisAligned(float degrees) { return std::fmod(degrees, 360.0f) == 0.0f; }
+// Half a turn either way: still axis-aligned, with both axes mirrored.
+bool IsHalfTurn(float degrees) { return std::fabs(std::fmod(degrees, 360.0f)) == 180.0f; }
+
 Vector2 ToScreen(float x, float y) {
     if (!cameraActive) return {x, y};
     double px = (double)x - camera.target.x;
     double py = (double)y - camera.target.y;
     if (camera.rotation != 0.0f) {
+        // Exact at half a turn, so its edges fall as the unturned ones do.
         double a = camera.rotation * (PI / 180.0);
-        double c = std::cos(a), s = std::sin(a);
+        double c = IsHalfTurn(camera.rotation) ? -1.0 : std::cos(a), s = IsHalfTurn(camera.rotation) ? 0.0 : std::sin(a);
         double rx = px * c - py * s;
         double ry = px * s + py * c;
         px = rx;
@@ -46,10 +52,20 @@ Vector2 ToScreen(float x, float y) {
     return {(float)(px * camera.zoom + camera.offset.x), (float)(py * camera.zoom + camera.offset.y)};
 }
 
-float CameraScale() { return cameraActive ? camera.zoom : 1.0f; }
-float CameraRotation() { return cameraActive ? camera.rotation : 0.0f; }
+// The camera's scale and turn for what it draws: a negative zoom mirrors
+// both axes, which is the same as half a turn more at the positive zoom.
+// Truncated toward zero as a C cast does, kept to the range of int (NaN
+// becomes 0) so that no float is cast out of range.
+long long TruncateToInt(float v) {
+    if (!(v == v)) return 0;
+    return (long long)std::clamp((double)v, (double)INT_MIN, (double)INT_MAX);
+}
 
-bool IsAxisAligned(float degrees) { return std::fmod(degrees, 360.0f) == 0.0f; }
+float CameraScale() { return cameraActive ? std::fabs(camera.zoom) : 1.0f; }
+float CameraRotation() {
+    if (!cameraActive) return 0.0f;
+    return camera.zoom < 0 ? camera.rotation + 180.0f : camera.rotation;
+}
 
 void SetTint(SDL_Texture *t, Color tint) {
     SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
@@ -217,8 +233,8 @@ void CopyAxisAligned(SDL_Texture *tex, unsigned int id, int texW, int texH, doub
     const bool flipX = sw < 0, flipY = sh < 0;
 
     // Destination pixels to fill: centres inside the destination and the window.
-    const int px0 = std::max(SnapEdge(dx), 0), px1 = std::min(SnapEdge(dx + dw), win.width);
-    const int py0 = std::max(SnapEdge(dy), 0), py1 = std::min(SnapEdge(dy + dh), win.height);
+    const int px0 = std::max(SnapEdgeX(dx), 0), px1 = std::min(SnapEdgeX(dx + dw), win.width);
+    const int py0 = std::max(SnapEdgeY(dy), 0), py1 = std::min(SnapEdgeY(dy + dh), win.height);
     if (px0 >= px1 || py0 >= py1) return;
 
     const bool software = SDL_strcmp(win.rendererName, "software") == 0;
@@ -355,8 +371,16 @@ void CopyRotated(SDL_Texture *tex, int texW, int texH, double sx, double sy, dou
     }
 }
 
-// A solid quad with corners given in screen pixels (for turned cameras).
+// A solid quad with corners given in screen pixels, in order around it
+// (for turned cameras); the colour runs from `top` along the edge from
+// corner 0 to corner 1 to `bottom` along the opposite one.
 void FillQuad(const Vector2 *corners, Color top, Color bottom) {
+    if (canvas::Active()) {
+        const double c[4][2] = {{corners[0].x, corners[0].y}, {corners[1].x, corners[1].y},
+                                {corners[2].x, corners[2].y}, {corners[3].x, corners[3].y}};
+        canvas::FillTurned(c, top, bottom);
+        return;
+    }
     SDL_Vertex v[4];
     for (int i = 0; i < 4; i++) {
         Color c = i < 2 ? top : bottom;
@@ -364,24 +388,29 @@ void FillQuad(const Vector2 *corners, Color top, Color bottom) {
         v[i].color = {c.r, c.g, c.b, c.a};
         v[i].tex_coord = {0, 0};
     }
-    const int idx[6] = {0, 1, 2, 1, 3, 2};
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(win.renderer, nullptr, v, 4, idx, 6);
-    if (canvas::Active()) canvas::NoteSdlDraw();
 }
 
-// A rectangle given in the current (camera or screen) space.
+// A rectangle given in the current (camera or screen) space, its colour
+// running from `top` at y to `bottom` at y + h.
 void FillRectGradient(float x, float y, float w, float h, Color top, Color bottom) {
-    if (!win.renderer || !(w > 0) || !(h > 0)) return;
-    if (cameraActive && !IsAxisAligned(camera.rotation)) {
-        Vector2 c[4] = {ToScreen(x, y), ToScreen(x + w, y), ToScreen(x, y + h), ToScreen(x + w, y + h)};
+    if (!win.renderer) return;
+    // As OpenGL draws the quad: with both sizes negative it spans
+    // (x + w, y + h)..(x, y), turned half a turn, its colours still running
+    // from y to y + h; with one negative its back faces the viewer and it is
+    // culled.
+    if (!((w > 0 && h > 0) || (w < 0 && h < 0))) return;
+    if (cameraActive && !IsAxisAligned(camera.rotation) && !IsHalfTurn(camera.rotation)) {
+        Vector2 c[4] = {ToScreen(x, y), ToScreen(x + w, y), ToScreen(x + w, y + h), ToScreen(x, y + h)};
         FillQuad(c, top, bottom);
         return;
     }
     Vector2 a = ToScreen(x, y), b = ToScreen(x + w, y + h);
     double sx0 = std::min(a.x, b.x), sx1 = std::max(a.x, b.x);
     double sy0 = std::min(a.y, b.y), sy1 = std::max(a.y, b.y);
-    int x0 = std::max(SnapEdge(sx0), 0), x1 = std::min(SnapEdge(sx1), win.width);
-    int y0 = std::max(SnapEdge(sy0), 0), y1 = std::min(SnapEdge(sy1), win.height);
+    int x0 = std::max(SnapEdgeX(sx0), 0), x1 = std::min(SnapEdgeX(sx1), win.width);
+    int y0 = std::max(SnapEdgeY(sy0), 0), y1 = std::min(SnapEdgeY(sy1), win.height);
     if (x0 >= x1 || y0 >= y1) return;
     bool flat = top.r == bottom.r && top.g == bottom.g && top.b == bottom.b && top.a == bottom.a;
     const bool direct = canvas::Active();
@@ -396,12 +425,10 @@ void FillRectGradient(float x, float y, float w, float h, Color top, Color botto
         return;
     }
     // A vertical gradient row by row, the colour taken at each row's centre,
-    // so every renderer gives the same bands.
-    bool down = a.y <= b.y;  // a turned-over camera swaps top and bottom
+    // so every renderer gives the same bands. The top colour's edge lies
+    // below the bottom one's when the rectangle or the camera is turned over.
     for (int row = y0; row < y1; row++) {
-        double t = (row + 0.5 - sy0) / (sy1 - sy0);
-        if (!down) t = 1.0 - t;
-        t = std::clamp(t, 0.0, 1.0);
+        const double t = std::clamp((row + 0.5 - a.y) / ((double)b.y - a.y), 0.0, 1.0);
         auto mix = [t](unsigned char p, unsigned char q) {
             return (Uint8)std::lround(p + (q - p) * t);
         };
@@ -487,14 +514,25 @@ void DrawRectangle(int posX, int posY, int width, int height, Color color) {
 void DrawRectangleRec(Rectangle rec, Color color) { FillRectGradient(rec.x, rec.y, rec.width, rec.height, color, color); }
 
 void DrawRectangleLinesEx(Rectangle rec, int lineThick, Color color) {
-    float t = (float)lineThick;
-    if (t > rec.width || t > rec.height) t = (float)(int)(std::min(rec.width, rec.height) / 2.0f);
-    if (t <= 0) return;
-    // Top and bottom bands span the whole width; left and right fit between.
-    DrawRectangleRec({rec.x, rec.y, rec.width, t}, color);
-    DrawRectangleRec({rec.x, rec.y + rec.height - t, rec.width, t}, color);
-    DrawRectangleRec({rec.x, rec.y + t, t, rec.height - 2 * t}, color);
-    DrawRectangleRec({rec.x + rec.width - t, rec.y + t, t, rec.height - 2 * t}, color);
+    // In whole pixels, as raylib 3.5 draws it: the rectangle's place and
+    // size truncated first, then four bands of the thickness inside it, top
+    // and bottom at full width, left and right between them. A thickness
+    // past the rectangle's width or height comes down to half its shorter
+    // side; a square keeps it, and its bands then reach outside it.
+    const long long x = TruncateToInt(rec.x), y = TruncateToInt(rec.y);
+    const long long w = TruncateToInt(rec.width), h = TruncateToInt(rec.height);
+    long long t = lineThick;
+    if (t > w || t > h) {
+        if (w > h) t = h / 2;
+        else if (w < h) t = w / 2;
+    }
+    auto band = [&](long long bx, long long by, long long bw, long long bh) {
+        FillRectGradient((float)bx, (float)by, (float)bw, (float)bh, color, color);
+    };
+    band(x, y, w, t);
+    band(x, y + h - t, w, t);
+    band(x, y + t, t, h - 2 * t);
+    band(x + w - t, y + t, t, h - 2 * t);
 }
 
 void DrawRectangleGradientV(int posX, int posY, int width, int height, Color color1, Color color2) {
@@ -502,20 +540,39 @@ void DrawRectangleGradientV(int posX, int posY, int width, int height, Color col
 }
 
 void DrawTexturePro(Texture2D texture, Rectangle source, Rectangle dest, Vector2 origin, float rotation, Color tint) {
-    if (!win.renderer || texture.id == 0 || !(dest.width > 0) || !(dest.height > 0)) return;
-    float degrees = rotation + CameraRotation();
+    if (!win.renderer || texture.id == 0) return;
+    // As OpenGL draws the quad: with both sizes negative the picture is
+    // turned half a turn about the origin point; with one negative its back
+    // faces the viewer and it is culled.
+    if (dest.width < 0 && dest.height < 0) {
+        dest.width = -dest.width, dest.height = -dest.height;
+        origin = {-origin.x, -origin.y};
+        rotation += 180.0f;
+    }
+    if (!(dest.width > 0) || !(dest.height > 0)) return;
+    const float degrees = rotation + CameraRotation();
+    const Vector2 pivot = ToScreen(dest.x, dest.y);
+    const double zoom = CameraScale();
+    const double w = dest.width * zoom, h = dest.height * zoom;
+    double ox = origin.x * zoom, oy = origin.y * zoom;
+    double sw = source.width, sh = source.height;
+    const bool halfTurn = IsHalfTurn(degrees);
+    if (halfTurn) {
+        // Half a turn is the picture mirrored both ways, its rectangle's far
+        // corner at the origin point's mirror image.
+        sw = -sw, sh = -sh;
+        ox = w - ox, oy = h - oy;
+    }
+    const bool aligned = halfTurn || IsAxisAligned(degrees);
     if (canvas::Active()) {
-        Vector2 pivot = ToScreen(dest.x, dest.y);
-        double zoom = CameraScale();
         int texW = 0, texH = 0;
         const uint8_t *texels = TexelsFor(texture.id, &texW, &texH);
-        if (IsAxisAligned(degrees))
-            canvas::Copy(texels, texW, texH, TextureIsOpaque(texture.id), source.x, source.y, source.width,
-                         source.height, pivot.x - origin.x * zoom, pivot.y - origin.y * zoom, dest.width * zoom,
-                         dest.height * zoom, tint, texture.id);
+        if (aligned)
+            canvas::Copy(texels, texW, texH, TextureIsOpaque(texture.id), source.x, source.y, sw, sh, pivot.x - ox,
+                         pivot.y - oy, w, h, tint, texture.id);
         else
-            canvas::CopyTurned(texels, texW, texH, source.x, source.y, source.width, source.height, pivot.x, pivot.y,
-                               origin.x * zoom, origin.y * zoom, dest.width * zoom, dest.height * zoom, degrees, tint);
+            canvas::CopyTurned(texels, texW, texH, source.x, source.y, sw, sh, pivot.x, pivot.y, ox, oy, w, h, degrees,
+                               tint);
         return;
     }
     SDL_Texture *tex = TextureFor(texture.id);
@@ -525,17 +582,12 @@ void DrawTexturePro(Texture2D texture, Rectangle source, Rectangle dest, Vector2
     // renderer does the copy several times faster.
     SDL_SetTextureBlendMode(tex, (tint.a == 255 && TextureIsOpaque(texture.id)) ? SDL_BLENDMODE_NONE
                                                                                  : SDL_BLENDMODE_BLEND);
-    Vector2 pivot = ToScreen(dest.x, dest.y);
-    double zoom = CameraScale();
-    double w = dest.width * zoom, h = dest.height * zoom;
-    double ox = origin.x * zoom, oy = origin.y * zoom;
-    if (IsAxisAligned(degrees)) {
-        CopyAxisAligned(tex, texture.id, texture.width, texture.height, source.x, source.y, source.width, source.height,
-                        pivot.x - ox, pivot.y - oy, w, h, tint);
-    } else {
-        CopyRotated(tex, texture.width, texture.height, source.x, source.y, source.width, source.height, pivot.x,
-                    pivot.y, ox, oy, w, h, degrees);
-    }
+    if (aligned)
+        CopyAxisAligned(tex, texture.id, texture.width, texture.height, source.x, source.y, sw, sh, pivot.x - ox,
+                        pivot.y - oy, w, h, tint);
+    else
+        CopyRotated(tex, texture.width, texture.height, source.x, source.y, sw, sh, pivot.x, pivot.y, ox, oy, w, h,
+                    degrees);
 }
 
 void DrawTexture(Texture2D texture, int posX, int posY, Color tint) {

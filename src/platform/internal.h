@@ -157,9 +157,15 @@ void DropRendererTextures();
 // Textures loaded and not yet unloaded.
 int LiveTextureCount();
 
-// First pixel whose centre lies at or right of x: the snapped edge of a
-// draw.
-inline int SnapEdge(double x) { return (int)std::ceil(x - 0.5); }
+// The snapped edges of a draw, by OpenGL's rule with y pointing down: a
+// pixel belongs to a rectangle when its centre lies inside, a centre on the
+// left edge in and on the right edge out, on the top edge out and on the
+// bottom edge in. So [SnapEdgeX(x0), SnapEdgeX(x1)) are the columns of
+// [x0, x1), [SnapEdgeY(y0), SnapEdgeY(y1)) the rows of (y0, y1].
+// First column whose centre lies at or right of x.
+inline int SnapEdgeX(double x) { return (int)std::ceil(x - 0.5); }
+// First row whose centre lies below y.
+inline int SnapEdgeY(double y) { return (int)std::floor(y + 0.5); }
 
 // One axis of an axis-aligned textured draw in window pixels: the
 // destination [d0, d0 + dLen) shows the source window [s0, s0 + sLen)
@@ -189,6 +195,30 @@ struct TexelSpan {
 };
 int TexelSpans(const TexelAxis &axis, int p0, int p1, int texSize, double margin, TexelSpan *out, int maxSpans);
 
+// The pixels of a turned quad, by the rule our OpenGL path rasterises it
+// with (quad_cover.cpp): corners snapped to 1/256 pixel, a pixel in when its
+// centre is inside, a centre on a left or bottom edge in. The canvas draws
+// turned pictures and rectangles over these pixels.
+class QuadCover {
+public:
+    // Corners in window pixels, in order around the quad (either way round).
+    explicit QuadCover(const double corners[4][2]);
+    // Rows [rowTop, rowEnd) may hold covered pixels; none when empty.
+    bool empty = true;
+    int rowTop = 0, rowEnd = 0;
+    // The covered columns [*x0, *x1) of row y within [0, width); false
+    // when there are none.
+    bool Row(int y, int width, int *x0, int *x1) const;
+
+private:
+    struct Edge {
+        double x0, y0, dx, dy;  // on the 1/256 grid
+        bool inclusive;         // a centre on the edge is inside
+    };
+    static bool Inside(const Edge &e, int px, int py);
+    Edge edges[4] = {};
+};
+
 // Direct drawing on the software renderer's canvas (canvas.cpp). Create
 // makes the canvas and a software renderer on it (false when the window
 // has no surface); while Active, draw.cpp sends axis-aligned copies,
@@ -210,6 +240,10 @@ void FillRect(int x0, int y0, int x1, int y1, Color c);
 // transparent texels eight at a time.
 void Copy(const uint8_t *texels, int texW, int texH, bool opaque, double sx, double sy, double sw, double sh,
           double dx, double dy, double dw, double dh, Color tint, unsigned int id = 0);
+// A quad with corners in window pixels, in order around it, the colour
+// running from `top` along the edge from corner 0 to corner 1 to `bottom`
+// along the opposite edge; blended source-over.
+void FillTurned(const double corners[4][2], Color top, Color bottom);
 // The same turned by degrees clockwise about (px, py), where the point
 // (ox, oy) of the unturned destination (dw x dh) sits; the source window is
 // taken in whole texels.

@@ -1,8 +1,8 @@
 // Which texel each window pixel of an axis-aligned textured draw shows, one
 // axis at a time, for both back ends. A quad is rasterised the way OpenGL
 // does it: a pixel belongs to the draw when its centre c lies inside the
-// destination (the left edge inside, the right edge outside) and shows the
-// texel under that centre,
+// destination (which pixels those are, edges included, is the caller's:
+// SnapEdgeX, SnapEdgeY) and shows the texel under that centre,
 //     u = s0 + (c - d0) * sLen / dLen   (mirrored: s0 + sLen - (c - d0) * sLen / dLen),
 // floored, repeated over the texture.
 //

@@ -5,9 +5,16 @@
 // a non-key pixel is the glyph spacing S, the first such row the line
 // spacing L; the first glyph box starts at (S, L). The glyph height H is the
 // run of non-key pixels down column S from row L. Lines of boxes start at
-// rows L + k*(H + L); within a line a box's width is the run of non-key
-// pixels along its top row, and the next box starts S pixels after it. A key
-// pixel (or the sheet's edge) where a box should start ends the line.
+// rows L + k*(H + L), for every such row inside the sheet; within a line a
+// box's width is the run of non-key pixels along its top row, and the next
+// box starts S pixels after it. A key pixel (or the sheet's edge) where a
+// box should start ends the line; a line may hold no box at all, and the
+// lines after it still count, as do the boxes of a last line that the
+// sheet's bottom edge cuts (their boxes end at the edge).
+//
+// Text is UTF-8: each character is a codepoint, found among the font's
+// glyphs by its value.
+#include <algorithm>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -19,7 +26,11 @@
 namespace {
 
 constexpr int FIRST_CHAR = 32;
-constexpr int MAX_GLYPHS = 95;  // characters 32..126
+constexpr int MAX_GLYPHS = 95;  // characters 32..126 of the default font
+constexpr int MAX_SHEET_GLYPHS = 256;  // glyphs read from one image font
+// The glyph a character the font lacks is drawn with, by its place in the
+// font ('_' in a font from character 32).
+constexpr int MISSING_GLYPH_INDEX = 63;
 
 // The built-in font: 5 x 7 glyphs for characters 32..126, one byte per row,
 // bit 4 the leftmost pixel.
@@ -113,9 +124,9 @@ bool SameColor(Color a, Color b) {
     return x == y;
 }
 
-// Reads the glyph boxes of a sheet into recs; returns the glyph count and
-// the glyph height, 0 when the sheet is unusable. Every box lies inside the
-// sheet.
+// Reads the glyph boxes of a sheet into recs (room for MAX_SHEET_GLYPHS);
+// returns the glyph count and the glyph height, 0 when the sheet is
+// unusable. Every box lies inside the sheet.
 int ParseSheet(const Color *px, int w, int h, Color key, Rectangle *recs, int *glyphHeight) {
     auto isKey = [&](int x, int y) { return SameColor(px[(size_t)y * w + x], key); };
     // The first column and the first row holding a non-key pixel, found in
@@ -135,15 +146,15 @@ int ParseSheet(const Color *px, int w, int h, Color key, Rectangle *recs, int *g
     while (lineSpacing + height < h && !isKey(spacing, lineSpacing + height)) height++;
 
     int count = 0;
-    for (int top = lineSpacing; top + height <= h && count < MAX_GLYPHS; top += height + lineSpacing) {
+    for (long long top = lineSpacing; top < h && count < MAX_SHEET_GLYPHS; top += height + lineSpacing) {
+        const int boxHeight = (int)std::min<long long>(height, h - top);
         int x = spacing;
-        while (count < MAX_GLYPHS && x < w && !isKey(x, top)) {
+        while (count < MAX_SHEET_GLYPHS && x < w && !isKey(x, (int)top)) {
             int width = 0;
-            while (x + width < w && !isKey(x + width, top)) width++;
-            recs[count++] = {(float)x, (float)top, (float)width, (float)height};
+            while (x + width < w && !isKey(x + width, (int)top)) width++;
+            recs[count++] = {(float)x, (float)top, (float)width, (float)boxHeight};
             x += width + spacing;
         }
-        if (x == spacing) break;  // an empty line: no more glyphs
     }
     *glyphHeight = height;
     return count;
@@ -151,12 +162,42 @@ int ParseSheet(const Color *px, int w, int h, Color key, Rectangle *recs, int *g
 
 int GlyphIndexOf(const Font &font, int codepoint) {
     if (!font.chars || font.charsCount <= 0) return -1;
-    int fallback = 0;
+    int question = 0;
     for (int i = 0; i < font.charsCount; i++) {
         if (font.chars[i].value == codepoint) return i;
-        if (font.chars[i].value == '?') fallback = i;
+        if (font.chars[i].value == '?') question = i;
     }
-    return fallback;
+    // A font too small to hold that glyph uses its '?' (or its first glyph).
+    return font.charsCount > MISSING_GLYPH_INDEX ? MISSING_GLYPH_INDEX : question;
+}
+
+// The codepoint at text (UTF-8) and its length in bytes. A byte that starts
+// no well-formed sequence (a stray continuation byte, a sequence cut short,
+// an overlong form, a surrogate or a value past U+10FFFF) reads as '?', one
+// byte long; a sequence never reaches past a terminating zero, since zero is
+// no continuation byte.
+int NextCodepoint(const char *text, int *bytes) {
+    const unsigned char *b = (const unsigned char *)text;
+    *bytes = 1;
+    if (b[0] < 0x80) return b[0];
+    int length, cp;
+    if (b[0] >= 0xC2 && b[0] <= 0xDF) length = 2, cp = b[0] & 0x1F;
+    else if (b[0] >= 0xE0 && b[0] <= 0xEF) length = 3, cp = b[0] & 0x0F;
+    else if (b[0] >= 0xF0 && b[0] <= 0xF4) length = 4, cp = b[0] & 0x07;
+    else return '?';
+    for (int k = 1; k < length; k++) {
+        if ((b[k] & 0xC0) != 0x80) return '?';
+        cp = (cp << 6) | (b[k] & 0x3F);
+    }
+    const int least[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < least[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return '?';
+    *bytes = length;
+    return cp;
+}
+
+// The glyph that sets a character: a tab is set as a space.
+int GlyphForCodepoint(const Font &font, int codepoint) {
+    return GlyphIndexOf(font, codepoint == '\t' ? ' ' : codepoint);
 }
 
 float Advance(const Font &font, int index) {
@@ -174,7 +215,7 @@ Font LoadFontFromImage(Image image, Color key, int firstChar) {
     Font font = {};
     Color *px = LoadImageColors(image);
     if (!px) return font;
-    Rectangle recs[MAX_GLYPHS];
+    Rectangle recs[MAX_SHEET_GLYPHS];
     int height = 0;
     int count = ParseSheet(px, image.width, image.height, key, recs, &height);
     if (count == 0) {
@@ -229,45 +270,58 @@ int GetGlyphIndex(Font font, int codepoint) {
 void DrawTextEx(Font font, const char *text, Vector2 position, float fontSize, float spacing, Color tint) {
     if (!text || font.charsCount <= 0 || !font.recs || font.baseSize <= 0) return;
     const float scale = fontSize / font.baseSize;
-    float penX = position.x, penY = position.y;
-    for (const char *c = text; *c; c++) {
-        if (*c == '\n') {  // a second line starts below the first
-            penX = position.x;
-            penY += fontSize * 1.5f;
+    // Lines lie a whole number of pixels apart: one and a half glyph
+    // heights (the half rounded down), scaled, truncated.
+    const float lineAdvance = (float)(int)((float)(font.baseSize + font.baseSize / 2) * scale);
+    float offsetX = 0, offsetY = 0;
+    for (int i = 0; text[i];) {
+        int bytes = 1;
+        const int codepoint = NextCodepoint(text + i, &bytes);
+        i += bytes;
+        if (codepoint == '\n') {
+            offsetX = 0;
+            offsetY += lineAdvance;
             continue;
         }
-        int i = GlyphIndexOf(font, (unsigned char)*c);
-        if (*c != ' ') {
-            const Rectangle &r = font.recs[i];
-            Rectangle dst = {penX + font.chars[i].offsetX * scale, penY + font.chars[i].offsetY * scale,
-                             r.width * scale, r.height * scale};
+        const int g = GlyphForCodepoint(font, codepoint);
+        // Spaces and tabs move the pen without drawing.
+        if (codepoint != ' ' && codepoint != '\t') {
+            const Rectangle &r = font.recs[g];
+            Rectangle dst = {position.x + offsetX + font.chars[g].offsetX * scale,
+                             position.y + offsetY + font.chars[g].offsetY * scale, r.width * scale, r.height * scale};
             DrawTexturePro(font.texture, r, dst, {0, 0}, 0.0f, tint);
         }
-        penX += Advance(font, i) * scale + spacing;
+        offsetX += Advance(font, g) * scale + spacing;
     }
 }
 
 Vector2 MeasureTextEx(Font font, const char *text, float fontSize, float spacing) {
     if (!text || font.charsCount <= 0 || !font.recs || font.baseSize <= 0) return {0, 0};
     const float scale = fontSize / font.baseSize;
+    // The widest line's glyphs, plus the spacing for the line with the most
+    // characters (which need not be the widest one); so an empty text
+    // measures -spacing wide.
     float width = 0, widest = 0;
-    int chars = 0, lines = 1;
-    for (const char *c = text; *c; c++) {
-        if (*c == '\n') {
-            if (chars > 0) width += (chars - 1) * spacing;
-            if (width > widest) widest = width;
+    int chars = 0, mostChars = 0, lines = 1;
+    for (int i = 0; text[i];) {
+        int bytes = 1;
+        const int codepoint = NextCodepoint(text + i, &bytes);
+        i += bytes;
+        if (codepoint == '\n') {
+            widest = std::max(widest, width);
+            mostChars = std::max(mostChars, chars);
             width = 0;
             chars = 0;
             lines++;
             continue;
         }
-        width += Advance(font, GlyphIndexOf(font, (unsigned char)*c)) * scale;
+        width += Advance(font, GlyphForCodepoint(font, codepoint));
         chars++;
     }
-    if (chars > 0) width += (chars - 1) * spacing;
-    if (width > widest) widest = width;
+    widest = std::max(widest, width);
+    mostChars = std::max(mostChars, chars);
     float height = font.baseSize * scale + (lines - 1) * fontSize * 1.5f;
-    return {widest, height};
+    return {widest * scale + (float)(mostChars - 1) * spacing, height};
 }
 
 const char *TextFormat(const char *text, ...) {

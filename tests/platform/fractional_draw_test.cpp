@@ -1,10 +1,11 @@
 // Textured quads at fractional positions and scales, on both renderers,
 // against the rasterisation rule worked out here on its own: a window pixel
-// belongs to a quad when its centre lies inside it (left and top edges
-// inside, right and bottom edges outside) and shows the texel under its
-// centre, u = source.x + (x + 0.5 - dest.x) * source.width / dest.width,
-// floored and repeated over the texture (likewise v; a negative source size
-// runs the window from its far end). Every pixel of both renderers must be
+// belongs to a quad when its centre lies inside it (a centre on the left or
+// bottom edge inside, on the right or top edge outside, as OpenGL has it
+// with y pointing down) and shows the texel under its centre,
+// u = source.x + (x + 0.5 - dest.x) * source.width / dest.width, floored and
+// repeated over the texture (likewise v; a negative source size runs the
+// window from its far end). Every pixel of both renderers must be
 // that texel, and the two renderers must give the same frame, also where a
 // draw is cut at the window's edge.
 #include <cmath>
@@ -112,7 +113,7 @@ Color RuleColour(const std::vector<Quad> &quads, const Picture &pic, Color tint,
     const double cx = x + 0.5, cy = y + 0.5;
     for (const Quad &q : quads) {
         const double x0 = q.dst.x, y0 = q.dst.y;
-        if (!(cx >= x0 && cx < x0 + q.dst.width && cy >= y0 && cy < y0 + q.dst.height)) continue;
+        if (!(cx >= x0 && cx < x0 + q.dst.width && cy > y0 && cy <= y0 + q.dst.height)) continue;
         Color t = pic.texel(Wrap(TexelAlong(q.src.x, q.src.width, q.dst.x, q.dst.width, cx), pic.w),
                             Wrap(TexelAlong(q.src.y, q.src.height, q.dst.y, q.dst.height, cy), pic.h));
         Color tinted = {(unsigned char)(t.r * tint.r / 255), (unsigned char)(t.g * tint.g / 255),
