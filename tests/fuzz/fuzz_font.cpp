@@ -68,16 +68,19 @@ void CheckFont(const Font &font, const Sheet &s) {
         if (font.recs || font.chars || font.texture.id != 0) fuzz::Fail("an unusable sheet still holds glyphs or a texture");
         return;
     }
-    if (font.charsCount < 0 || font.charsCount > 95) fuzz::Fail("glyph count outside 1..95");
+    if (font.charsCount < 0 || font.charsCount > 256) fuzz::Fail("glyph count outside 1..256");
     if (font.baseSize <= 0) fuzz::Fail("a font with glyphs has no height");
     if (!font.recs || !font.chars) fuzz::Fail("glyph tables missing");
     if (font.texture.id == 0 || font.texture.width != img.width || font.texture.height != img.height)
         fuzz::Fail("the font's texture is not the sheet");
     for (int i = 0; i < font.charsCount; i++) {
         const Rectangle r = font.recs[i];
-        if (r.x < 0 || r.y < 0 || r.width < 1 || r.height != font.baseSize || r.x + r.width > img.width ||
+        if (r.x < 0 || r.y < 0 || r.width < 1 || r.height < 1 || r.x + r.width > img.width ||
             r.y + r.height > img.height)
             fuzz::Fail("a glyph box leaves the sheet");
+        // Boxes are a glyph high, but for those the sheet's bottom edge cuts.
+        if (r.height != font.baseSize && !(r.height < font.baseSize && r.y + r.height == img.height))
+            fuzz::Fail("a glyph box of another height");
         if (font.chars[i].value != s.firstChar + i) fuzz::Fail("glyphs not numbered in reading order");
         // A box's top row is glyph pixels all along, and its left column too.
         for (int x = (int)r.x; x < (int)(r.x + r.width); x++)
@@ -110,7 +113,9 @@ void UseFont(const Font &font, const Sheet &s) {
     const char *texts[] = {every, "THE VOICES OF YOUR ANCESTORS\nWILL GUIDE YOU", "", "?", " \n \n"};
     for (const char *text : texts) {
         Vector2 m = MeasureTextEx(font, text, s.fontSize, 1.0f);
-        if (!std::isfinite(m.x) || !std::isfinite(m.y) || m.x < 0 || m.y < 0) fuzz::Fail("a text measures badly");
+        // At least -spacing wide: no character at all measures one spacing
+        // less than none.
+        if (!std::isfinite(m.x) || !std::isfinite(m.y) || m.x < -1.0f || m.y < 0) fuzz::Fail("a text measures badly");
         if (font.charsCount > 0 && !strchr(text, '\n') && std::fabs(m.y - s.fontSize) > 1e-3f)
             fuzz::Fail("one line does not measure the text size high");
         if (haveWindow) {

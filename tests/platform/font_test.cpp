@@ -96,23 +96,61 @@ TEST(FontSheet, MeasureTextSumsScaledWidthsAndSpacing) {
     UnloadImage(img);
     ASSERT_EQ(font.charsCount, s.count);
     auto wd = [&](char c) { return (float)s.Width(c - 32); };
+    const float two = 5 + 5 * 1.5f;  // two lines at size 5
     struct {
         const char *text;
-        float size, spacing, width;
+        float size, spacing, width, height;
     } cases[] = {
-        {"", 10, 1, 0},
-        {"!", 5, 1, wd('!')},
-        {"!", 10, 1, 2 * wd('!')},
-        {"!#", 10, 1, 2 * (wd('!') + wd('#')) + 1},
-        {"! !", 20, 4, 4 * (2 * wd('!') + wd(' ')) + 2 * 4},
+        // No characters: no glyph, and one spacing less than none.
+        {"", 10, 1, -1, 10},
+        {"\n", 5, 3, -3, two},
+        {"!", 5, 1, wd('!'), 5},
+        {"!", 10, 1, 2 * wd('!'), 10},
+        {"!#", 10, 1, 2 * (wd('!') + wd('#')) + 1, 10},
+        {"! !", 20, 4, 4 * (2 * wd('!') + wd(' ')) + 2 * 4, 20},
+        // A tab is set as a space.
+        {"!\t!", 5, 1, 2 * wd('!') + wd(' ') + 2, 5},
+        // The widest line's glyphs plus the spacing of the line with the
+        // most characters: max(4 x 5, 7 x 2) + 6 x 2.
+        {"####\n$$$$$$$", 5, 2, 4 * wd('#') + 6 * 2, two},
+        {"$$$$$$$\n####", 5, 2, 4 * wd('#') + 6 * 2, two},
         // '~' is not in this 40-glyph font: it measures as '?'.
         {"~", 5, 1, wd('?')},
+        // UTF-8: one character each (missing here, so '?'), and a byte that
+        // starts no well-formed sequence reads as one '?'.
+        {"!\xC3\xA9!", 5, 10, 2 * wd('!') + wd('?') + 2 * 10, 5},
+        {"\xE2\x82\xAC", 5, 10, wd('?'), 5},
+        {"\xF0\x9F\x99\x82", 5, 10, wd('?'), 5},
+        {"\xC3!", 5, 10, wd('?') + wd('!') + 10, 5},      // cut short
+        {"\xE2\x82", 5, 10, 2 * wd('?') + 10, 5},        // cut short by the end
+        {"\xC0\xAF", 5, 10, 2 * wd('?') + 10, 5},        // overlong '/'
+        {"\xED\xA0\x80", 5, 10, 3 * wd('?') + 2 * 10, 5},  // a surrogate
+        {"\x80!", 5, 10, wd('?') + wd('!') + 10, 5},      // a stray continuation byte
     };
     for (auto c : cases) {
         Vector2 m = MeasureTextEx(font, c.text, c.size, c.spacing);
         EXPECT_FLOAT_EQ(m.x, c.width) << '"' << c.text << "\" at " << c.size;
-        EXPECT_FLOAT_EQ(m.y, c.size) << '"' << c.text << '"';
+        EXPECT_FLOAT_EQ(m.y, c.height ? c.height : c.size) << '"' << c.text << '"';
     }
+    UnloadFont(font);
+}
+
+TEST(FontSheet, CharactersAreCodepointsAndMissingOnesTakeGlyph63) {
+    // 200 glyphs from character 32: up to U+00E7.
+    Sheet s;
+    s.count = 200;
+    s.perLine = 20;
+    Image img = SheetImage(s);
+    Font font = LoadFontFromImage(img, MAGENTA, 32);
+    UnloadImage(img);
+    ASSERT_EQ(font.charsCount, 200);
+    EXPECT_EQ(GetGlyphIndex(font, 'A'), 'A' - 32);
+    EXPECT_EQ(GetGlyphIndex(font, 0xC7), 0xC7 - 32);
+    for (int missing : {0x263A, 0xE8, 31, -5}) EXPECT_EQ(GetGlyphIndex(font, missing), 63) << missing;
+    // U+00C7 is one character: glyph 167 alone, no spacing; read as two
+    // bytes it would be two glyphs and a spacing.
+    EXPECT_FLOAT_EQ(MeasureTextEx(font, "\xC3\x87", 5, 10).x, (float)s.Width(0xC7 - 32));
+    EXPECT_FLOAT_EQ(MeasureTextEx(font, "\xE2\x98\xBA", 5, 10).x, (float)s.Width(63));
     UnloadFont(font);
 }
 
@@ -158,7 +196,8 @@ TEST(FontSheet, MalformedSheetsNeverReachOutsideTheImage) {
              return cut;
          },
          false, 5},
-        // A second line cut short by the bottom edge is not read.
+        // A second line cut short by the bottom edge is read, its boxes
+        // ending at the edge.
         {"second line cut by the bottom edge",
          [] {
              Sheet s;
@@ -168,15 +207,15 @@ TEST(FontSheet, MalformedSheetsNeverReachOutsideTheImage) {
              UnloadImage(img);
              return cut;
          },
-         false, 10},
-        {"more glyphs than characters",
+         false, 15},
+        {"more glyphs than a font reads",
          [] {
              Sheet s;
-             s.count = 120;
-             s.perLine = 20;
+             s.count = 300;
+             s.perLine = 30;
              return SheetImage(s);
          },
-         false, 95},
+         false, 256},
     };
     for (const BadSheet &c : cases) {
         SCOPED_TRACE(c.name);
@@ -192,6 +231,59 @@ TEST(FontSheet, MalformedSheetsNeverReachOutsideTheImage) {
             EXPECT_EQ(font.charsCount, c.glyphs);
             EXPECT_TRUE(RecsInside(font, img.width, img.height));
         }
+        UnloadFont(font);
+        UnloadImage(img);
+    }
+}
+
+// Sheets that raylib 3.5 reads further than the first empty line or the
+// last whole line: 200, 30 and 95 glyphs.
+TEST(FontSheet, GlyphsPastEmptyLinesAndCutLinesCount) {
+    struct {
+        const char *name;
+        std::function<Image()> make;
+        int glyphs;
+        int lastHeight;  // of the last glyph's box
+    } cases[] = {
+        {"200 glyphs", [] {
+             Sheet s;
+             s.count = 200;
+             s.perLine = 20;
+             return SheetImage(s);
+         },
+         200, 5},
+        {"an empty line of boxes between others",
+         [] {
+             Sheet s;
+             s.count = 40;
+             Image img = SheetImage(s);
+             // The second line of boxes keyed out: 10, 0, 10 and 10 glyphs.
+             for (int y = s.L + s.H + s.L; y < s.L + s.H + s.L + s.H; y++)
+                 for (int x = 0; x < img.width; x++) ((Color *)img.data)[y * img.width + x] = MAGENTA;
+             return img;
+         },
+         30, 5},
+        {"a last line cut by the sheet's bottom edge",
+         [] {
+             Sheet s;
+             s.count = 95;
+             s.perLine = 20;
+             Image img = SheetImage(s);
+             Image cut = ImageFromImage(img, {0, 0, (float)img.width, (float)(img.height - s.L - 2)});
+             UnloadImage(img);
+             return cut;
+         },
+         95, 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Image img = c.make();
+        Font font = LoadFontFromImage(img, MAGENTA, 32);
+        ASSERT_EQ(font.charsCount, c.glyphs);
+        EXPECT_EQ(font.baseSize, 5);
+        EXPECT_EQ(font.chars[c.glyphs - 1].value, 32 + c.glyphs - 1);
+        EXPECT_EQ(font.recs[c.glyphs - 1].height, c.lastHeight);
+        EXPECT_TRUE(RecsInside(font, img.width, img.height));
         UnloadFont(font);
         UnloadImage(img);
     }
@@ -244,17 +336,18 @@ TEST_P(Text, GlyphsDrawAtThePenScaledWithSpacing) {
     UnloadImage(img);
     const float size = 2.0f * s.H, spacing = 1.0f;
     const int x0 = 100, y0 = 50;
-    Frame f = DrawFrame([&] { DrawTextEx(font, "! #~", {(float)x0, (float)y0}, size, spacing, WHITE); });
-    // Expected layout: '!' at x0, ' ' moves the pen, '#' next, '~' falls
-    // back to '?'.
+    // '!', a space and a tab (each moves the pen as a space, draws
+    // nothing), '#', then '~' and U+00E9, both missing, as '?'.
+    const char *text = "! \t#~\xC3\xA9";
+    const int glyphs[] = {1, 0, 0, 3, '?' - 32, '?' - 32};
+    Frame f = DrawFrame([&] { DrawTextEx(font, text, {(float)x0, (float)y0}, size, spacing, WHITE); });
     struct Placed {
         int glyph;
         int x;
     };
     std::vector<Placed> placed;
     float pen = x0;
-    for (char ch : std::string("! #~")) {
-        int g = ch == '~' ? '?' - 32 : ch - 32;
+    for (int g : glyphs) {
         placed.push_back({g, (int)pen});
         pen += s.Width(g) * 2 + spacing;
     }
@@ -264,6 +357,27 @@ TEST_P(Text, GlyphsDrawAtThePenScaledWithSpacing) {
             if (x >= p.x && x < p.x + s.Width(p.glyph) * 2) return p.glyph == 0 ? BG : GlyphColor(p.glyph);
         return BG;
     }, 0));
+    UnloadFont(font);
+}
+
+TEST_P(Text, LinesAdvanceByWholePixels) {
+    Sheet s;  // glyphs 5 high
+    Image img = SheetImage(s);
+    Font font = LoadFontFromImage(img, MAGENTA, 32);
+    UnloadImage(img);
+    // (5 + 5 / 2) x scale, truncated: 7 at size 5, 21 at 15, 9 at 7
+    // (9.8), where one and a half lines would be 7.5, 22.5 and 10.5.
+    for (auto [size, advance] : {std::pair{5.0f, 7}, {15.0f, 21}, {7.0f, 9}}) {
+        SCOPED_TRACE(size);
+        const int x0 = 100, y0 = 50, h = (int)size;
+        Frame f = DrawFrame([&] { DrawTextEx(font, "!\n\n#", {(float)x0, (float)y0}, size, 1, WHITE); });
+        const int w = (int)(s.Width('#' - 32) * size / s.H);
+        // The '#' of the third line starts two advances below the first.
+        EXPECT_TRUE(RegionMatches(f, x0, y0 + 2 * advance - 2, x0 + w, y0 + 2 * advance + h + 2, [&](int, int y) {
+            const int top = y0 + 2 * advance;
+            return y >= top && y < top + h ? GlyphColor('#' - 32) : BG;
+        }, 0));
+    }
     UnloadFont(font);
 }
 

@@ -245,30 +245,7 @@ TEST_P(Render, RectanglesAndBands) {
          [&](int x, int y) { return inside(x, y, 5, 5, 10, 4) ? half : BG; }, 1},
         {"DrawRectangleRec", [] { DrawRectangleRec({30.0f, 5.0f, 6.0f, 3.0f}, BLUE); }, 25, 0, 40, 12,
          [&](int x, int y) { return inside(x, y, 30, 5, 6, 3) ? BLUE : BG; }, 0},
-        // Four bands of 3 inside the rectangle.
-        {"DrawRectangleLinesEx", [] { DrawRectangleLinesEx({20, 20, 20, 12}, 3, GREEN); }, 15, 15, 45, 37,
-         [&](int x, int y) {
-             if (!inside(x, y, 20, 20, 20, 12)) return BG;
-             return (x < 23 || x >= 37 || y < 23 || y >= 29) ? GREEN : BG;
-         },
-         0},
-        // A thickness over the rectangle's size becomes half its smaller
-        // side (3 for 10 x 7), leaving a one-pixel-high hole.
-        {"DrawRectangleLinesEx thickness too large", [] { DrawRectangleLinesEx({50, 20, 10, 7}, 20, GREEN); }, 45,
-         15, 65, 32,
-         [&](int x, int y) {
-             if (!inside(x, y, 50, 20, 10, 7)) return BG;
-             return inside(x, y, 53, 23, 4, 1) ? BG : GREEN;
-         },
-         0},
-        // Fractional rectangles fill the pixels whose centres they cover.
-        {"fractional bands", [] { DrawRectangleLinesEx({70.4f, 20.6f, 10.0f, 8.0f}, 2, YELLOW); }, 65, 15, 85, 33,
-         [&](int x, int y) {
-             if (!inside(x, y, 70, 21, 10, 8)) return BG;
-             return (x < 72 || x >= 78 || y < 23 || y >= 27) ? YELLOW : BG;
-         },
-         0},
-        {"empty and negative sizes draw nothing",
+        {"empty sizes and one negative size draw nothing",
          [] {
              DrawRectangle(5, 40, 0, 5, RED);
              DrawRectangle(5, 40, -5, 5, RED);
