@@ -5,8 +5,9 @@
 // tinted blitters cost several nanoseconds a pixel; the loops here handle
 // whole runs of pixels that show one texel, skip fully transparent texels,
 // store opaque ones and repeat finished rows where a texel row covers
-// several pixel rows. Turned draws still go through SDL, which is flushed
-// before the layer writes so that every draw lands in call order.
+// several pixel rows. Turned pictures and rectangles are drawn here too,
+// over the pixels OpenGL would cover (quad_cover.cpp), so nothing is left
+// to SDL's own drawing.
 //
 // Pixels are 32-bit words with red in bits 16-23, green in 8-15 and blue in
 // 0-7 (SDL's ARGB8888 or its alpha-less twin RGB888); texture texels are the
@@ -28,7 +29,6 @@ namespace canvas {
 
 namespace {
 
-bool sdlPending = false;  // an SDL draw may sit in the renderer's queue
 
 // Pixels [x0, x1) of a row that a source row leaves (0), stores (1) or
 // blends (2).
@@ -112,15 +112,6 @@ bool PixelsOff() { return hooks.pixelFramesEvery > 1 && (hooks.frameCount + 1) %
 
 bool Active() { return win.canvas != nullptr; }
 
-void NoteSdlDraw() { sdlPending = true; }
-
-void BeforeWrite() {
-    if (sdlPending) {
-        SDL_RenderFlush(win.renderer);
-        sdlPending = false;
-    }
-}
-
 bool Create() {
     SDL_Surface *screen = SDL_GetWindowSurface(win.window);
     if (!screen || SDL_BYTEORDER != SDL_LIL_ENDIAN) return false;
@@ -144,19 +135,16 @@ bool Create() {
     rowStore.assign((size_t)win.width + 4, 0);
     rowSrc.assign((size_t)win.width + 4, 0);
     rowKeep.assign((size_t)win.width + 4, 0);
-    sdlPending = false;
     return true;
 }
 
 void Destroy() {
     if (win.canvas) SDL_FreeSurface(win.canvas);
     win.canvas = nullptr;
-    sdlPending = false;
 }
 
 void Present() {
     if (PixelsOff()) return;
-    BeforeWrite();
     SDL_Surface *screen = SDL_GetWindowSurface(win.window);
     if (!screen) return;
     SDL_BlitSurface(win.canvas, nullptr, screen, nullptr);
@@ -165,7 +153,6 @@ void Present() {
 
 void Clear(Color c) {
     if (PixelsOff()) return;
-    BeforeWrite();
     const uint32_t v = 0xFF000000u | ((uint32_t)c.r << 16) | ((uint32_t)c.g << 8) | c.b;
     for (int y = 0; y < win.canvas->h; y++) FillPixels(Row(y), win.canvas->w, v);
 }
@@ -174,7 +161,6 @@ void FillRect(int x0, int y0, int x1, int y1, Color c) {
     x0 = std::max(x0, 0), y0 = std::max(y0, 0);
     x1 = std::min(x1, win.canvas->w), y1 = std::min(y1, win.canvas->h);
     if (x0 >= x1 || y0 >= y1 || c.a == 0 || PixelsOff()) return;
-    BeforeWrite();
     if (c.a == 255) {
         const uint32_t v = 0xFF000000u | ((uint32_t)c.r << 16) | ((uint32_t)c.g << 8) | c.b;
         for (int y = y0; y < y1; y++) FillPixels(Row(y) + x0, x1 - x0, v);
@@ -194,7 +180,6 @@ void Copy(const uint8_t *texels, int texW, int texH, bool opaque, double sx, dou
     const int nx = TexelRuns({sx, std::fabs(sw), dx, dw, sw < 0}, px0, px1, texW, xRuns.data(), (int)xRuns.size());
     const int ny = TexelRuns({sy, std::fabs(sh), dy, dh, sh < 0}, py0, py1, texH, yRuns.data(), (int)yRuns.size());
     if (PixelsOff()) return;
-    BeforeWrite();
 
     // Where the runs show consecutive texels (wrapping at the texture's
     // edge), as unmirrored copies at scale 1 or more do, the texture's chunk
@@ -299,7 +284,6 @@ void FillTurned(const double corners[4][2], Color top, Color bottom) {
     if ((top.a == 0 && bottom.a == 0) || PixelsOff()) return;
     const QuadCover cover(corners);
     if (cover.empty) return;
-    BeforeWrite();
     // Where a point lies between the top edge (0) and the bottom edge (1):
     // t = cross(side, p - corner 0) / cross(side, down), linear in p.
     const double ax = corners[1][0] - corners[0][0], ay = corners[1][1] - corners[0][1];
@@ -350,7 +334,6 @@ void CopyTurned(const uint8_t *texels, int texW, int texH, double sx, double sy,
     }
     const QuadCover cover(corners);
     if (cover.empty || PixelsOff()) return;
-    BeforeWrite();
 
     const double a = degrees * (PI / 180.0), c = std::cos(a), s = std::sin(a);
     const bool white = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;

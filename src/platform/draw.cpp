@@ -366,7 +366,6 @@ void CopyRotated(SDL_Texture *tex, int texW, int texH, double sx, double sy, dou
             SDL_FRect dst = {(float)(px - ox + a), (float)(py - oy + c), (float)(b - a), (float)(d - c)};
             SDL_FPoint centre = {(float)(ox - a), (float)(oy - c)};
             SDL_RenderCopyExF(win.renderer, tex, &src, &dst, degrees, &centre, (SDL_RendererFlip)flip);
-            if (canvas::Active()) canvas::NoteSdlDraw();
         }
     }
 }
@@ -478,9 +477,6 @@ void EndDrawing(void) {
     DisplayCall call;
     cameraActive = false;
     if (win.renderer && hooks.captureFrames) ReadBackBuffer(hooks.lastFrame, hooks.lastFrameW, hooks.lastFrameH);
-    // The canvas finishes the frame before the wait (SDL's queued turned
-    // draws included), so presenting after it is only the copy out.
-    if (canvas::Active()) canvas::BeforeWrite();
     WaitBeforePresent();
     if (win.renderer) {
         SDL_RenderPresent(win.renderer);

@@ -221,15 +221,11 @@ private:
 
 // Direct drawing on the software renderer's canvas (canvas.cpp). Create
 // makes the canvas and a software renderer on it (false when the window
-// has no surface); while Active, draw.cpp sends axis-aligned copies,
-// rectangles and clears here and tells NoteSdlDraw about every draw it
-// leaves to SDL.
+// has no surface); while Active, draw.cpp sends every draw here.
 namespace canvas {
 bool Create();
 void Destroy();
 bool Active();
-void NoteSdlDraw();
-void BeforeWrite();
 void Present();
 void Clear(Color c);
 // Pixels [x0, x1) x [y0, y1), source-over.
