@@ -52,8 +52,6 @@ Vector2 ToScreen(float x, float y) {
     return {(float)(px * camera.zoom + camera.offset.x), (float)(py * camera.zoom + camera.offset.y)};
 }
 
-// The camera's scale and turn for what it draws: a negative zoom mirrors
-// both axes, which is the same as half a turn more at the positive zoom.
 // Truncated toward zero as a C cast does, kept to the range of int (NaN
 // becomes 0) so that no float is cast out of range.
 long long TruncateToInt(float v) {
@@ -61,6 +59,8 @@ long long TruncateToInt(float v) {
     return (long long)std::clamp((double)v, (double)INT_MIN, (double)INT_MAX);
 }
 
+// The camera's scale and turn for what it draws: a negative zoom mirrors
+// both axes, which is the same as half a turn more at the positive zoom.
 float CameraScale() { return cameraActive ? std::fabs(camera.zoom) : 1.0f; }
 float CameraRotation() {
     if (!cameraActive) return 0.0f;
