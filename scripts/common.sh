@@ -26,7 +26,7 @@ ensure_packages() {
 }
 
 # The packages the game needs to build and run.
-PLAY_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libopenal-dev)
+PLAY_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libopenal-dev libstb-dev)
 
 # Configures and builds the given build directory; extra arguments go to cmake.
 build_tree() {

@@ -29,8 +29,9 @@ for arg in "$@"; do
 done
 
 # dpkg-dev unpacks what apt-get source fetches; the desktop SDL packages name
-# the versions to build.
-ensure_packages emscripten cmake make dpkg-dev python3 libsdl2-dev libsdl2-image-dev
+# the versions to build. libstb-dev's headers serve the web build as they
+# are.
+ensure_packages emscripten cmake make dpkg-dev python3 libsdl2-dev libsdl2-image-dev libstb-dev
 
 # emcc finds Debian's acorn (a node module) only through NODE_PATH.
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"

@@ -26,6 +26,16 @@ float wheelMove = 0.0f;
 bool closeRequested = false;
 
 namespace {
+// The wheel as raylib 3.5 reads it: each scroll event of a poll replaces
+// the last one (they are not added up), and GetMouseWheelMove reports a
+// poll's value only after the next poll.
+float wheelLastEvent = 0.0f;
+// The scripted exit key's level at the last poll: a scripted press, like a
+// real one, requests the close once.
+bool scriptedExitKeyWasDown = false;
+}  // namespace
+
+namespace {
 
 unsigned int configFlags = 0;
 int exitKey = KEY_ESCAPE;
@@ -34,7 +44,9 @@ int traceExitLevel = LOG_ERROR;
 bool videoStarted = false;
 
 using Clock = std::chrono::steady_clock;
-const Clock::time_point processStart = Clock::now();
+// GetTime counts from the moment the window opened, as raylib 3.5's timer
+// starts with its window; without a window it answers 0.
+Clock::time_point windowOpenedAt = Clock::now();
 double targetFrameSeconds = 0.0;
 Clock::time_point frameStart = Clock::now();
 double lastFrameSeconds = 0.0;
@@ -112,14 +124,15 @@ void HandleEvent(const SDL_Event &e) {
         if (key > 0 && key < KEY_TABLE_SIZE) keyDown[key] = (e.type == SDL_KEYDOWN);
         // The exit key acts on its press, not on its level at the end of the
         // poll: a tap released before the poll ends still closes the game.
-        if (e.type == SDL_KEYDOWN && key > 0 && key == exitKey) closeRequested = true;
+        // A held key's repeats are no new presses.
+        if (e.type == SDL_KEYDOWN && !e.key.repeat && key > 0 && key == exitKey) closeRequested = true;
         break;
     }
     case SDL_MOUSEWHEEL: {
         if (hooks.scriptedInput) break;
         float y = (float)e.wheel.y;
         if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
-        wheelMove += y;
+        wheelLastEvent = y;
         break;
     }
     default:
@@ -207,15 +220,42 @@ void Warn(const char *fmt, ...) {
 // Polls every pending event into the key, wheel and close state, then the
 // pads. Without a window there is nothing to poll.
 void PollInput() {
-    wheelMove = 0.0f;
+    wheelMove = wheelLastEvent;
+    wheelLastEvent = 0.0f;
     if (videoStarted) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) HandleEvent(e);
     }
     PollGamepads();
-    // Scripted input sets levels without events: an exit key held down at
-    // the poll closes the game too.
-    if (exitKey > 0 && exitKey < KEY_TABLE_SIZE && keyDown[exitKey]) closeRequested = true;
+    // Scripted input sets levels without events: the exit key going down
+    // between two polls is its press.
+    const bool exitDown = exitKey > 0 && exitKey < KEY_TABLE_SIZE && keyDown[exitKey];
+    if (hooks.scriptedInput && exitDown && !scriptedExitKeyWasDown) closeRequested = true;
+    scriptedExitKeyWasDown = hooks.scriptedInput && exitDown;
+}
+
+// Whether the video driver SDL chose is one the environment asked for by
+// name (SDL_VIDEODRIVER, a comma-separated list).
+bool VideoDriverNamed(const char *driver) {
+    const char *named = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (!named || !driver) return false;
+    const size_t length = SDL_strlen(driver);
+    for (const char *p = named; *p;) {
+        const char *end = SDL_strchr(p, ',');
+        const size_t n = end ? (size_t)(end - p) : SDL_strlen(p);
+        if (n == length && SDL_strncasecmp(p, driver, n) == 0) return true;
+        if (!end) break;
+        p = end + 1;
+    }
+    return false;
+}
+
+// The offscreen and dummy drivers show nothing. SDL falls back to them
+// where there is no display (no DISPLAY, or no X server behind it); a
+// window there would run unseen for ever, so unless they were asked for,
+// there is no window to be had.
+bool InvisibleVideoDriver(const char *driver) {
+    return driver && (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0);
 }
 
 // Sleeps until deadline. In a browser this is also the frame's one yield:
@@ -325,6 +365,13 @@ void InitWindow(int width, int height, const char *title) {
 #endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return FailWindow("SDL video");
     videoStarted = true;
+    const char *videoDriver = SDL_GetCurrentVideoDriver();
+    if (InvisibleVideoDriver(videoDriver) && !VideoDriverNamed(videoDriver)) {
+        Warn("DISPLAY: cannot open the window: no display (SDL found only its %s video driver, which shows "
+             "nothing; SDL_VIDEODRIVER=%s asks for it)",
+             videoDriver, videoDriver);
+        return DestroyWindowAndVideo();
+    }
 
     Uint32 flags = 0;
     if (configFlags & FLAG_WINDOW_UNDECORATED) flags |= SDL_WINDOW_BORDERLESS;
@@ -379,7 +426,6 @@ void InitWindow(int width, int height, const char *title) {
     SDL_RendererInfo info;
     SDL_GetRendererInfo(win.renderer, &info);
     SDL_strlcpy(win.rendererName, info.name, sizeof win.rendererName);
-    const char *videoDriver = SDL_GetCurrentVideoDriver();
     if (videoDriver && SDL_strcmp(videoDriver, "offscreen") == 0 && SDL_strncmp(info.name, "opengl", 6) == 0) {
         win.glFinish = reinterpret_cast<void (*)(void)>(SDL_GL_GetProcAddress("glFinish"));
         win.glFenceSync = reinterpret_cast<void *(*)(unsigned int, unsigned int)>(SDL_GL_GetProcAddress("glFenceSync"));
@@ -397,10 +443,15 @@ void InitWindow(int width, int height, const char *title) {
     for (bool &k : keyDown) k = false;
     closeRequested = false;
     StartGamepads();
-    frameStart = Clock::now();
+    wheelMove = wheelLastEvent = 0.0f;
+    frameStart = windowOpenedAt = Clock::now();
 }
 
+// True once for each close request (the exit key's press or the window
+// system's close), then false again until the next, as in raylib 3.5; and
+// always true while no window is open.
 bool WindowShouldClose(void) {
+    if (!IsWindowReady()) return true;
     // While minimised the game waits for the window to come back (or to be
     // closed) instead of drawing frames nobody sees. A browser tab is never
     // minimised (a hidden one is slowed down by the browser itself), and a
@@ -415,7 +466,9 @@ bool WindowShouldClose(void) {
         }
     }
 #endif
-    return closeRequested;
+    const bool requested = closeRequested;
+    closeRequested = false;
+    return requested;
 }
 
 void CloseWindow(void) {
@@ -447,7 +500,10 @@ int GetFPS(void) { return lastFrameSeconds > 0.0 ? (int)(1.0 / lastFrameSeconds 
 
 float GetFrameTime(void) { return (float)lastFrameSeconds; }
 
-double GetTime(void) { return std::chrono::duration<double>(Clock::now() - processStart).count(); }
+double GetTime(void) {
+    if (!IsWindowReady()) return 0.0;
+    return std::chrono::duration<double>(Clock::now() - windowOpenedAt).count();
+}
 
 void HideCursor(void) {
     DisplayCall call;

@@ -1,5 +1,6 @@
-// Images in CPU memory (PNG load and save through SDL2_image, pixel formats,
-// compositing, flips, sub-images) and the texture table.
+// Images in CPU memory (PNG load through SDL2_image, pixel formats, flips,
+// sub-images) and the texture table. Compositing is image_draw.cpp's, saving
+// image_export.cpp's.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <sys/mman.h>
@@ -85,6 +86,13 @@ TexelBytes ZeroTexels(size_t bytes) {
 }
 
 std::vector<TextureSlot> textures;  // id n lives at index n - 1
+
+// Ids of render textures' depth buffers: above any texture id the table
+// hands out, so UnloadTexture ignores them.
+constexpr unsigned int DEPTH_BUFFER_IDS = 0x80000000u;
+constexpr int DEPTH_BUFFER_FORMAT = 19;
+unsigned int depthBuffersMade = 0;
+unsigned int NextDepthBufferId() { return DEPTH_BUFFER_IDS + (++depthBuffersMade & 0x7FFFFFFFu); }
 // Ids of unloaded slots, reused by the next loads so the table stays as big
 // as the most textures ever live at once (a live texture's id never changes).
 std::vector<unsigned int> freeIds;
@@ -110,6 +118,8 @@ SDL_Texture *MakeSdlTexture(int w, int h, const uint8_t *rgba) {
     return t;
 }
 
+constexpr int R5G5B5A1_ALPHA_THRESHOLD = 50;
+
 inline uint8_t Expand(unsigned v, int bits) { return (uint8_t)((v * 255 + ((1u << bits) - 1) / 2) / ((1u << bits) - 1)); }
 
 // Float channels: 0..1 to a byte (clamped, rounded) and back. The floats
@@ -123,6 +133,8 @@ inline uint8_t FloatByte(const uint8_t *p, int channel) {
 inline void PutFloat(uint8_t *p, int channel, float f) { memcpy(p + channel * 4, &f, 4); }
 
 inline int Luma(Color c) { return (c.r * 299 + c.g * 587 + c.b * 114 + 500) / 1000; }
+
+}  // namespace
 
 Color ReadPixel(const uint8_t *p, int format) {
     switch (format) {
@@ -173,8 +185,9 @@ void WritePixel(uint8_t *p, int format, Color c) {
         break;
     }
     case UNCOMPRESSED_R5G5B5A1: {
+        // The one alpha bit is set above 50, raylib 3.5's threshold.
         unsigned v = ((c.r * 31 + 127) / 255 << 11) | ((c.g * 31 + 127) / 255 << 6) |
-                     ((c.b * 31 + 127) / 255 << 1) | (c.a >= 128 ? 1u : 0u);
+                     ((c.b * 31 + 127) / 255 << 1) | (c.a > R5G5B5A1_ALPHA_THRESHOLD ? 1u : 0u);
         p[0] = (uint8_t)v, p[1] = (uint8_t)(v >> 8);
         break;
     }
@@ -197,6 +210,8 @@ void WritePixel(uint8_t *p, int format, Color c) {
         break;
     }
 }
+
+namespace {
 
 // Small textures keep their pixels in CPU memory too, so they survive the
 // renderer being closed and opened again (tests open one window after
@@ -268,6 +283,8 @@ void MarkCells(TextureSlot &slot, const uint8_t *rgba) {
     DropFullCellMap(slot);
 }
 
+}  // namespace
+
 bool IsUsable(const Image &img) {
     return img.data && img.width > 0 && img.height > 0 && BytesPerPixel(img.format) > 0;
 }
@@ -292,6 +309,8 @@ TexelBytes ToRgba(const Image &img) {
     }
     return out;
 }
+
+namespace {
 
 Image NewRgbaImage(int w, int h) {
     Image img = {nullptr, 0, 0, 1, UNCOMPRESSED_R8G8B8A8};
@@ -323,10 +342,32 @@ int BytesPerPixel(int format) {
 
 namespace {
 
+// SDL_image hands a grey PNG with a tRNS chunk over as grey and alpha
+// bytes in a surface it calls RGB565; those bytes are the picture.
+bool IsGreyAlphaInDisguise(const SDL_Surface *s, bool greyWithTransparency) {
+    return greyWithTransparency && s->format->BytesPerPixel == 2 && !s->format->palette;
+}
+
 // Converts a decoded surface to an R8G8B8A8 image and frees the surface.
-bool ImageFromSurface(SDL_Surface *loaded, Image *out) {
+bool ImageFromSurface(SDL_Surface *loaded, Image *out, bool greyWithTransparency = false) {
     *out = {nullptr, 0, 0, 1, UNCOMPRESSED_R8G8B8A8};
     if (!loaded) return false;
+    if (IsGreyAlphaInDisguise(loaded, greyWithTransparency)) {
+        Image img = NewRgbaImage(loaded->w, loaded->h);
+        if (img.data) {
+            SDL_LockSurface(loaded);
+            Color *px = (Color *)img.data;
+            for (int y = 0; y < loaded->h; y++) {
+                const uint8_t *row = (const uint8_t *)loaded->pixels + (size_t)y * loaded->pitch;
+                for (int x = 0; x < loaded->w; x++)
+                    px[(size_t)y * loaded->w + x] = ReadPixel(row + x * 2, UNCOMPRESSED_GRAY_ALPHA);
+            }
+            SDL_UnlockSurface(loaded);
+        }
+        SDL_FreeSurface(loaded);
+        *out = img;
+        return img.data != nullptr;
+    }
     SDL_Surface *rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
     if (!rgba) return false;
@@ -345,32 +386,79 @@ bool ImageFromSurface(SDL_Surface *loaded, Image *out) {
 
 // The largest picture the layer decodes. A PNG states its size in its first
 // chunk and SDL_image allocates the whole picture before it reads a pixel, so
-// a damaged file of a few bytes could otherwise ask for gigabytes. The
-// game's own files are far smaller.
-constexpr uint32_t MAX_IMAGE_SIDE = 16384;
+// a damaged file of a few bytes could otherwise ask for gigabytes. A side
+// may be as long as stb_image (raylib 3.5's decoder) allows; the pixel
+// count is what bounds the memory. The game's own files are far smaller.
+constexpr uint32_t MAX_IMAGE_SIDE = 1u << 24;
 constexpr uint64_t MAX_IMAGE_PIXELS = 1u << 26;  // 8192 x 8192: 256 MiB as RGBA
 
-// Decodes the PNG read from rw and closes rw. Anything that is not a PNG, or
-// whose stated size is 0 or above the limits, fails without decoding.
-bool DecodePng(SDL_RWops *rw, Image *out) {
+inline uint32_t BigEndian32(const uint8_t *p) {
+    return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | (uint32_t)p[3];
+}
+
+// Whether the chunks after the PNG's IHDR hold a tRNS chunk before the pixel
+// data; rw stands at the first of them.
+bool PngHasTransparencyChunk(SDL_RWops *rw) {
+    uint8_t chunk[8];  // length, type
+    while (SDL_RWread(rw, chunk, 1, sizeof chunk) == sizeof chunk) {
+        if (memcmp(chunk + 4, "tRNS", 4) == 0) return true;
+        if (memcmp(chunk + 4, "IDAT", 4) == 0 || memcmp(chunk + 4, "IEND", 4) == 0) return false;
+        if (SDL_RWseek(rw, (Sint64)BigEndian32(chunk) + 4, RW_SEEK_CUR) < 0) return false;  // data and CRC
+    }
+    return false;
+}
+
+// The pixel format a PNG keeps when loaded, as raylib 3.5 keeps it: its own
+// channels, where a tRNS chunk adds an alpha channel and a palette becomes
+// RGB or RGBA.
+int PngLayoutFormat(uint8_t colourType, bool transparencyChunk) {
+    switch (colourType) {
+    case 0: return transparencyChunk ? UNCOMPRESSED_GRAY_ALPHA : UNCOMPRESSED_GRAYSCALE;
+    case 2:
+    case 3: return transparencyChunk ? UNCOMPRESSED_R8G8B8A8 : UNCOMPRESSED_R8G8B8;
+    case 4: return UNCOMPRESSED_GRAY_ALPHA;
+    default: return UNCOMPRESSED_R8G8B8A8;
+    }
+}
+
+// Decodes the PNG read from rw as R8G8B8A8 and closes rw; *layout (when
+// given) gets the format the file's own layout asks for. Anything that is
+// not a PNG, or whose stated size is 0 or above the limits, fails without
+// decoding.
+bool DecodePng(SDL_RWops *rw, Image *out, int *layout = nullptr) {
     *out = {nullptr, 0, 0, 1, UNCOMPRESSED_R8G8B8A8};
     if (!rw) return false;
     static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     const Sint64 start = SDL_RWtell(rw);
-    uint8_t head[24];  // signature, then the IHDR chunk's length, type, width and height
-    bool sizeOk = false;
+    // The signature, then the IHDR chunk's length, type, width, height, bit
+    // depth and colour type, and the rest of IHDR with its CRC.
+    uint8_t head[33];
+    bool sizeOk = false, greyWithTransparency = false;
     if (start >= 0 && SDL_RWread(rw, head, 1, sizeof head) == sizeof head && memcmp(head, signature, 8) == 0 &&
-        memcmp(head + 12, "IHDR", 4) == 0) {
-        auto be32 = [](const uint8_t *p) {
-            return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | (uint32_t)p[3];
-        };
-        const uint32_t w = be32(head + 16), h = be32(head + 20);
+        memcmp(head + 12, "IHDR", 4) == 0 && BigEndian32(head + 8) == 13) {
+        const uint32_t w = BigEndian32(head + 16), h = BigEndian32(head + 20);
         sizeOk = w >= 1 && h >= 1 && w <= MAX_IMAGE_SIDE && h <= MAX_IMAGE_SIDE && (uint64_t)w * h <= MAX_IMAGE_PIXELS;
+        if (sizeOk) {
+            const bool transparency = PngHasTransparencyChunk(rw);
+            greyWithTransparency = head[25] == 0 && transparency;
+            if (layout) *layout = PngLayoutFormat(head[25], transparency);
+        }
     }
     SDL_Surface *loaded = nullptr;
     if (sizeOk && SDL_RWseek(rw, start, RW_SEEK_SET) == start) loaded = IMG_LoadPNG_RW(rw);
     SDL_RWclose(rw);
-    return ImageFromSurface(loaded, out);
+    return ImageFromSurface(loaded, out, greyWithTransparency);
+}
+
+// What raylib 3.5's LoadImage returns when it loads nothing: mipmaps is 0
+// when there was no data to read (no file, or an empty one) and 1 when the
+// data could not be decoded.
+Image FailedImage(bool hadData) { return Image{nullptr, 0, 0, hadData ? 1 : 0, 0}; }
+
+// A decoded R8G8B8A8 image in the layout its file asked for.
+Image InFileLayout(Image img, int layout) {
+    ImageFormat(&img, layout);
+    return img;
 }
 
 }  // namespace
@@ -459,39 +547,36 @@ using namespace plat;
 extern "C" {
 
 Image LoadImage(const char *fileName) {
+    SDL_RWops *rw = fileName ? SDL_RWFromFile(fileName, "rb") : nullptr;
+    const bool hasData = rw && SDL_RWsize(rw) != 0;
     Image img;
-    if (!LoadImageQuiet(fileName, &img)) Warn("IMAGE: failed to load %s", fileName ? fileName : "(null)");
-    return img;
+    int layout = UNCOMPRESSED_R8G8B8A8;
+    if (!hasData) {
+        if (rw) SDL_RWclose(rw);
+    } else if (DecodePng(rw, &img, &layout)) {
+        return InFileLayout(img, layout);
+    }
+    Warn("IMAGE: failed to load %s", fileName ? fileName : "(null)");
+    return FailedImage(hasData);
 }
 
 Image LoadImageFromMemory(const char *fileType, const unsigned char *fileData, int dataSize) {
-    Image img = {nullptr, 0, 0, 1, UNCOMPRESSED_R8G8B8A8};
     if (!fileData || dataSize <= 0) {
         Warn("IMAGE: no data to load from memory");
-        return img;
+        return FailedImage(false);
     }
     // PNG is the one format read, as from files; the type (".png") only
     // names the data in the warning.
     const char *type = fileType ? fileType : "";
     if (*type == '.') type++;
-    if (!DecodePng(SDL_RWFromConstMem(fileData, dataSize), &img))
-        Warn("IMAGE: failed to load a %s image from memory", *type ? type : "(untyped)");
-    return img;
+    Image img;
+    int layout = UNCOMPRESSED_R8G8B8A8;
+    if (DecodePng(SDL_RWFromConstMem(fileData, dataSize), &img, &layout)) return InFileLayout(img, layout);
+    Warn("IMAGE: failed to load a %s image from memory", *type ? type : "(untyped)");
+    return FailedImage(true);
 }
 
 void UnloadImage(Image image) { free(image.data); }
-
-bool ExportImage(Image image, const char *fileName) {
-    TexelBytes rgba = ToRgba(image);
-    if (rgba.empty() || !fileName) return false;
-    SDL_Surface *s = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), image.width, image.height, 32, image.width * 4,
-                                                        SDL_PIXELFORMAT_RGBA32);
-    if (!s) return false;
-    bool ok = IMG_SavePNG(s, fileName) == 0;
-    SDL_FreeSurface(s);
-    if (!ok) Warn("IMAGE: failed to save %s", fileName);
-    return ok;
-}
 
 Image GenImageColor(int width, int height, Color color) {
     Image img = NewRgbaImage(width, height);
@@ -580,76 +665,6 @@ void ImageFlipHorizontal(Image *image) {
     }
 }
 
-void ImageDraw(Image *dst, Image src, Rectangle srcRec, Rectangle dstRec, Color tint) {
-    if (!dst || !IsUsable(*dst) || !IsUsable(src)) return;
-    const int sx0 = (int)std::floor(srcRec.x), sy0 = (int)std::floor(srcRec.y);
-    const int sw = (int)srcRec.width, sh = (int)srcRec.height;
-    const int dx0 = (int)std::floor(dstRec.x), dy0 = (int)std::floor(dstRec.y);
-    const int dw = (int)dstRec.width, dh = (int)dstRec.height;
-    if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
-    // Destination pixel (x, y) shows source pixel (sx, sy) of the source
-    // rectangle laid over the destination rectangle; a pixel is written only
-    // when both lie inside their images (and rectangles).
-    const int srcMinX = std::max(sx0, 0), srcMaxX = std::min(sx0 + sw, src.width);
-    const int srcMinY = std::max(sy0, 0), srcMaxY = std::min(sy0 + sh, src.height);
-    if (srcMinX >= srcMaxX || srcMinY >= srcMaxY) return;
-
-    // A destination of another size scales the source, nearest texel.
-    const bool scaled = (sw != dw || sh != dh);
-    const bool srcRgba = src.format == UNCOMPRESSED_R8G8B8A8;
-    const int sbpp = BytesPerPixel(src.format);
-    const bool dstRgba = dst->format == UNCOMPRESSED_R8G8B8A8;
-    const int dbpp = BytesPerPixel(dst->format);
-    const bool plainTint = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
-
-    // Only destination pixels inside the destination image are touched.
-    const int x0 = std::max(dx0, 0), x1 = std::min(dx0 + dw, dst->width);
-    const int y0 = std::max(dy0, 0), y1 = std::min(dy0 + dh, dst->height);
-    for (int y = y0; y < y1; y++) {
-        int sy = sy0 + (scaled ? (int)((long long)(y - dy0) * sh / dh) : (y - dy0));
-        if (sy < srcMinY || sy >= srcMaxY) continue;
-        for (int x = x0; x < x1; x++) {
-            int sx = sx0 + (scaled ? (int)((long long)(x - dx0) * sw / dw) : (x - dx0));
-            if (sx < srcMinX || sx >= srcMaxX) continue;
-            const uint8_t *sp = (const uint8_t *)src.data + ((size_t)sy * src.width + sx) * sbpp;
-            Color s = srcRgba ? Color{sp[0], sp[1], sp[2], sp[3]} : ReadPixel(sp, src.format);
-            if (!plainTint) {
-                s.r = (uint8_t)(s.r * tint.r / 255);
-                s.g = (uint8_t)(s.g * tint.g / 255);
-                s.b = (uint8_t)(s.b * tint.b / 255);
-                s.a = (uint8_t)(s.a * tint.a / 255);
-            }
-            uint8_t *dp = (uint8_t *)dst->data + ((size_t)y * dst->width + x) * dbpp;
-            if (s.a == 255) {
-                if (dstRgba) {
-                    dp[0] = s.r, dp[1] = s.g, dp[2] = s.b, dp[3] = 255;
-                } else {
-                    WritePixel(dp, dst->format, s);
-                }
-                continue;
-            }
-            if (s.a == 0) continue;
-            // Source over destination: out = s*a + d*(1-a), alphas alike.
-            Color d = dstRgba ? Color{dp[0], dp[1], dp[2], dp[3]} : ReadPixel(dp, dst->format);
-            const int sa = s.a;
-            const int outA = sa + d.a * (255 - sa) / 255;
-            Color o;
-            if (outA == 0) {
-                o = {0, 0, 0, 0};
-            } else {
-                auto mix = [&](int sc, int dc) {
-                    return (uint8_t)((sc * sa * 255 + dc * d.a * (255 - sa) + outA * 255 / 2) / (outA * 255));
-                };
-                o = {mix(s.r, d.r), mix(s.g, d.g), mix(s.b, d.b), (uint8_t)outA};
-            }
-            if (dstRgba)
-                memcpy(dp, &o, 4);
-            else
-                WritePixel(dp, dst->format, o);
-        }
-    }
-}
-
 Color *LoadImageColors(Image image) {
     TexelBytes rgba = ToRgba(image);
     if (rgba.empty()) return nullptr;
@@ -668,7 +683,10 @@ Texture2D LoadTexture(const char *fileName) {
 }
 
 Texture2D LoadTextureFromImage(Image image) {
-    Texture2D tex = {0, 0, 0, 1, UNCOMPRESSED_R8G8B8A8};
+    // As in raylib 3.5 a texture carries its image's size, mipmaps and pixel
+    // format (the layer keeps every texture's texels as R8G8B8A8), also when
+    // it could not be made and its id is 0.
+    Texture2D tex = {0, image.width, image.height, image.mipmaps, image.format};
     if (!IsUsable(image)) return tex;  // the failed load was reported already
     const bool uploadOnly = win.renderer && !canvas::Active() && !KeepCpuCopy(image.width, image.height);
     // An R8G8B8A8 image that only goes to the renderer is uploaded from its
@@ -703,8 +721,6 @@ Texture2D LoadTextureFromImage(Image image) {
     }
     if (canvas::Active()) PrepareRowChunks(slot);
     tex.id = AddTexture(std::move(slot));
-    tex.width = image.width;
-    tex.height = image.height;
     return tex;
 }
 
@@ -748,10 +764,13 @@ RenderTexture2D LoadRenderTexture(int width, int height) {
     tex.id = AddTexture(std::move(slot));
     // The layer draws into no texture, so the target has no framebuffer or
     // depth buffer of its own: its id is the texture's, and unloading the
-    // texture frees all of it.
+    // texture frees all of it. The depth fields are filled as raylib 3.5
+    // fills them (format 19 is the number 3.5 gives its depth buffers), with
+    // an id of a range no texture is given, so unloading it as a texture
+    // touches none.
     target.id = tex.id;
     target.texture = tex;
-    target.depth = Texture2D{0, width, height, 1, 0};
+    target.depth = Texture2D{NextDepthBufferId(), width, height, 1, DEPTH_BUFFER_FORMAT};
     if (hooks.renderTextureFill) {
         // A test stands in for the undefined first contents of a real
         // raylib's render texture.

@@ -281,6 +281,14 @@ void Warn(const char *fmt, ...);
 
 // Pixel format helpers shared by images and fonts.
 int BytesPerPixel(int format);
+// One pixel of an uncompressed format at p, read as a colour or written
+// from one.
+Color ReadPixel(const uint8_t *p, int format);
+void WritePixel(uint8_t *p, int format, Color c);
+// The image holds pixels of an uncompressed format.
+bool IsUsable(const Image &img);
+// A copy of any image's pixels as R8G8B8A8 bytes; empty when it holds none.
+TexelBytes ToRgba(const Image &img);
 // Loads a PNG as R8G8B8A8 without printing anything; false on failure.
 bool LoadImageQuiet(const char *fileName, Image *out);
 

@@ -31,8 +31,9 @@ const char *TestRendererName(void);
 // In scripted mode the keyboard and wheel come only from the calls below;
 // real SDL key and wheel events are ignored (window events still count).
 void TestScriptInput(bool on);
-// Sets a key's level now; it stays until changed. KEY_ESCAPE down makes
-// WindowShouldClose true from the next EndDrawing on, as the real key does.
+// Sets a key's level now; it stays until changed. The exit key going down
+// is a press: after the next EndDrawing, WindowShouldClose answers true
+// once, as for the real key.
 void TestSetKeyDown(int key, bool down);
 void TestReleaseAllKeys(void);
 // Sets the wheel movement GetMouseWheelMove answers now. Each EndDrawing in
@@ -53,8 +54,8 @@ long TestFrameCount(void);
 // since the poll count too; the pressed and released edges stay measured
 // against the poll before.
 void TestSampleGamepads(void);
-// Makes WindowShouldClose answer true from now on, as a close request from
-// the window system does; TestClearCloseRequest undoes it.
+// A close request, as from the window system: the next WindowShouldClose
+// answers true (and clears it); TestClearCloseRequest withdraws it.
 void TestRequestClose(void);
 void TestClearCloseRequest(void);
 

@@ -124,17 +124,34 @@ Image LoadSheet(const char *path) {
     return sheet;
 }
 
-// The w x h piece of the sheet at (sx, sy), to be flipped. Where the piece
-// reaches past the sheet's edge its missing texels are transparent, so the
-// flip puts the present ones where they belong.
-Image CutPiece(const Image &sheet, int sx, int sy, int w, int h) {
-    const Rectangle rec = {(float)sx, (float)sy, (float)w, (float)h};
-    Image cut = ImageFromImage(sheet, rec);
-    if (cut.width == w && cut.height == h) return cut;
+// The part of the w x h piece at (sx, sy) that lies on the sheet: all of it
+// on a sheet of the expected size. Cut by the game itself, as ImageDraw
+// would stretch what is left of a rectangle cut by the sheet's edge over
+// the whole piece (and ImageFromImage on raylib 3.5 would read past it);
+// this way a piece's missing texels are transparent.
+Rectangle PieceOnSheet(const Image &sheet, int sx, int sy, int w, int h) {
+    const int cw = std::min(w, sheet.width - sx), ch = std::min(h, sheet.height - sy);
+    if (sx < 0 || sy < 0 || cw <= 0 || ch <= 0) return Rectangle{0, 0, 0, 0};
+    return Rectangle{(float)sx, (float)sy, (float)cw, (float)ch};
+}
+
+// Draws the piece at (sx, sy) flipped: cut out, flipped and composited. The
+// part of a piece that a sheet too small leaves is drawn where the flip
+// puts it, at the far side of the piece's block.
+void DrawFlipped(Image sheet, Image *dest, int sx, int sy, int dx, int dy, int w, int h, bool vertical) {
+    const Rectangle part = PieceOnSheet(sheet, sx, sy, w, h);
+    if (part.width <= 0) return;
+    Image cut = ImageFromImage(sheet, part);
+    if (vertical) {
+        ImageFlipVertical(&cut);
+        dy += h - (int)part.height;
+    } else {
+        ImageFlipHorizontal(&cut);
+        dx += w - (int)part.width;
+    }
+    ImageDraw(dest, cut, Rectangle{0, 0, part.width, part.height},
+              Rectangle{(float)dx, (float)dy, part.width, part.height}, WHITE);
     UnloadImage(cut);
-    Image padded = GenImageColor(w, h, BLANK);
-    ImageDraw(&padded, sheet, rec, Rectangle{0, 0, (float)w, (float)h}, WHITE);
-    return padded;
 }
 
 // A rectangle of whole cells of the picture, columns [cx0, cx1) of rows
@@ -196,24 +213,17 @@ void DrawPiece(const Image &sheet, Image *dest, const TrimDraw &draw, int sx) {
 int TileVariant(int x, int y, int s) { return ((s * (6 * x + 11 * y)) % 5) * 16; }
 
 void DrawTile(Image sheet, Image *dest, int sx, int sy, int dx, int dy, int w, int h) {
-    ImageDraw(dest, sheet, Rectangle{(float)sx, (float)sy, (float)w, (float)h},
-              Rectangle{(float)dx, (float)dy, (float)w, (float)h}, WHITE);
+    const Rectangle part = PieceOnSheet(sheet, sx, sy, w, h);
+    if (part.width <= 0) return;
+    ImageDraw(dest, sheet, part, Rectangle{(float)dx, (float)dy, part.width, part.height}, WHITE);
 }
 
 void DrawTileFlippedV(Image sheet, Image *dest, int sx, int sy, int dx, int dy, int w, int h) {
-    Image cut = CutPiece(sheet, sx, sy, w, h);
-    ImageFlipVertical(&cut);
-    ImageDraw(dest, cut, Rectangle{0, 0, (float)w, (float)h}, Rectangle{(float)dx, (float)dy, (float)w, (float)h},
-              WHITE);
-    UnloadImage(cut);
+    DrawFlipped(sheet, dest, sx, sy, dx, dy, w, h, true);
 }
 
 void DrawTileFlippedH(Image sheet, Image *dest, int sx, int sy, int dx, int dy, int w, int h) {
-    Image cut = CutPiece(sheet, sx, sy, w, h);
-    ImageFlipHorizontal(&cut);
-    ImageDraw(dest, cut, Rectangle{0, 0, (float)w, (float)h}, Rectangle{(float)dx, (float)dy, (float)w, (float)h},
-              WHITE);
-    UnloadImage(cut);
+    DrawFlipped(sheet, dest, sx, sy, dx, dy, w, h, false);
 }
 
 namespace {

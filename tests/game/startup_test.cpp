@@ -142,15 +142,23 @@ TEST_F(StartUpDeathTest, OnlyAFatalMessageEndsTheRunOnceStarted) {
         ::testing::ExitedWithCode(1), "^ERROR: an error before start-up\n$");
 }
 
+// No video driver, or no display at all (where SDL would fall back to an
+// offscreen driver and the game would run unseen for ever): the game says
+// so and ends with status 1 before its first frame.
 TEST_F(StartUpDeathTest, AWindowThatCannotOpenEndsItWithStatusOne) {
-    EXPECT_EXIT(
-        {
-            TestUseHeadless("software");
-            SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "no-such-video-driver", SDL_HINT_OVERRIDE);
-            StartUp();
-            _exit(3);
-        },
-        ::testing::ExitedWithCode(1), "^Pebbleheart: cannot open the window\n$");
+    const char *const videoDrivers[] = {"no-such-video-driver", nullptr};
+    for (const char *videoDriver : videoDrivers) {
+        EXPECT_EXIT(
+            {
+                TestUseHeadless("software");
+                for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"}) unsetenv(name);
+                SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, videoDriver, SDL_HINT_OVERRIDE);
+                StartUp();
+                _exit(3);
+            },
+            ::testing::ExitedWithCode(1), "Pebbleheart: cannot open the window\n$")
+            << (videoDriver ? videoDriver : "no display");
+    }
 }
 
 // --- Close requests ---------------------------------------------------------------

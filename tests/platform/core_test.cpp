@@ -98,37 +98,70 @@ TEST_F(Window, KeysAreLevelsFromTheLastPoll) {
     EXPECT_FALSE(WindowShouldClose());
 }
 
-TEST_F(Window, WheelMovesPerPoll) {
-    struct {
-        std::vector<std::pair<int, bool>> events;
+// As in raylib 3.5, a poll keeps the last scroll event it reads (not the
+// sum of them) and GetMouseWheelMove answers it after the next poll.
+TEST_F(Window, WheelReportsThePollsLastEventOneFrameLater) {
+    struct Case {
+        const char *what;
+        std::vector<std::pair<int, bool>> events;  // notches, flipped
         float want;
-    } cases[] = {
-        {{{1, false}}, 1.0f},
-        {{{1, false}, {1, false}}, 2.0f},
-        {{{-1, false}}, -1.0f},
-        {{{1, true}}, -1.0f},  // "natural" scrolling reports flipped
-        {{}, 0.0f},
     };
-    for (auto &c : cases) {
+    const Case cases[] = {
+        {"one notch up", {{1, false}}, 1.0f},
+        {"two notches up in one poll: the last, not their sum", {{1, false}, {1, false}}, 1.0f},
+        {"up, then down in one poll", {{1, false}, {-1, false}}, -1.0f},
+        {"one event of three notches", {{3, false}}, 3.0f},
+        {"one notch down", {{-1, false}}, -1.0f},
+        {"natural scrolling reports flipped", {{1, true}}, -1.0f},
+        {"no event", {}, 0.0f},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
         for (auto [y, flipped] : c.events) PushWheel(y, flipped);
         Frame();
+        EXPECT_FLOAT_EQ(GetMouseWheelMove(), 0.0f);  // read by this poll, reported by the next
+        Frame();
         EXPECT_FLOAT_EQ(GetMouseWheelMove(), c.want);
+        Frame();
+        EXPECT_FLOAT_EQ(GetMouseWheelMove(), 0.0f);  // a poll later it is gone
     }
+    // A notch in each of two polls is reported in turn.
     PushWheel(1);
     Frame();
+    PushWheel(-2);
     Frame();
-    EXPECT_FLOAT_EQ(GetMouseWheelMove(), 0.0f);  // one poll later it is gone
+    EXPECT_FLOAT_EQ(GetMouseWheelMove(), 1.0f);
+    Frame();
+    EXPECT_FLOAT_EQ(GetMouseWheelMove(), -2.0f);
 }
 
-TEST_F(Window, EscapeAndWindowCloseRequestTheEnd) {
+// A close request is answered once, as raylib 3.5 answers it: true at the
+// next WindowShouldClose, then false until the next request. Holding the
+// exit key is not a new request, its key repeats neither.
+TEST_F(Window, EachCloseRequestIsAnsweredOnce) {
     EXPECT_FALSE(WindowShouldClose());
     PushKey(SDLK_ESCAPE, true);
     Frame();
     EXPECT_TRUE(WindowShouldClose());
+    EXPECT_FALSE(WindowShouldClose());
+    SDL_Event repeat = {};
+    repeat.type = SDL_KEYDOWN;
+    repeat.key.state = SDL_PRESSED;
+    repeat.key.repeat = 1;
+    repeat.key.keysym.sym = SDLK_ESCAPE;
+    repeat.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    ASSERT_EQ(SDL_PushEvent(&repeat), 1);
+    Frame();
+    EXPECT_TRUE(IsKeyDown(KEY_ESCAPE));
+    EXPECT_FALSE(WindowShouldClose());  // still held
     PushKey(SDLK_ESCAPE, false);
     Frame();
-    EXPECT_TRUE(WindowShouldClose());  // from then on
-    TestClearCloseRequest();
+    EXPECT_FALSE(WindowShouldClose());
+    PushKey(SDLK_ESCAPE, true);
+    PushKey(SDLK_ESCAPE, false);
+    Frame();
+    EXPECT_TRUE(WindowShouldClose());  // the next press is the next request
+    EXPECT_FALSE(WindowShouldClose());
 
     SetExitKey(0);  // no exit key: Escape is an ordinary key
     PushKey(SDLK_ESCAPE, true);
@@ -139,20 +172,24 @@ TEST_F(Window, EscapeAndWindowCloseRequestTheEnd) {
     SetExitKey(KEY_ESCAPE);
     Frame();
 
+    // The window system's requests: quitting, and the window's close.
     SDL_Event quit = {};
     quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
-    Frame();
-    EXPECT_TRUE(WindowShouldClose());
-    TestClearCloseRequest();
-
     SDL_Event close = {};
     close.type = SDL_WINDOWEVENT;
     close.window.event = SDL_WINDOWEVENT_CLOSE;
     close.window.windowID = SDL_GetWindowID(plat::win.window);
-    SDL_PushEvent(&close);
-    Frame();
+    for (SDL_Event e : {quit, close}) {
+        SDL_PushEvent(&e);
+        Frame();
+        EXPECT_TRUE(WindowShouldClose());
+        EXPECT_FALSE(WindowShouldClose());
+        Frame();
+        EXPECT_FALSE(WindowShouldClose());
+    }
+    TestRequestClose();
     EXPECT_TRUE(WindowShouldClose());
+    EXPECT_FALSE(WindowShouldClose());
 }
 
 // The exit key acts on its press: a tap whose press and release both fall
@@ -182,9 +219,9 @@ TEST_F(Window, ExitKeyTapBetweenTwoPollsStillCloses) {
         if (c.press) PushKey(c.tapped, true);
         if (c.release) PushKey(c.tapped, false);
         Frame();
-        EXPECT_EQ(WindowShouldClose(), c.closes);
         Frame();
-        EXPECT_EQ(WindowShouldClose(), c.closes);  // latched: still true a frame later
+        EXPECT_EQ(WindowShouldClose(), c.closes);  // kept until asked, however many frames later
+        EXPECT_FALSE(WindowShouldClose());
         if (!c.release) {
             PushKey(c.tapped, false);
             Frame();
@@ -211,8 +248,16 @@ TEST_F(Window, ScriptedInputIgnoresRealKeysAndClearsTheWheel) {
     TestReleaseAllKeys();
     EXPECT_FALSE(IsKeyDown(KEY_LEFT));
 
+    // A scripted press of the exit key is one close request, like a real one.
     TestSetKeyDown(KEY_ESCAPE, true);
     EXPECT_FALSE(WindowShouldClose());
+    Frame();
+    EXPECT_TRUE(WindowShouldClose());
+    Frame();
+    EXPECT_FALSE(WindowShouldClose());  // held: no new request
+    TestSetKeyDown(KEY_ESCAPE, false);
+    Frame();
+    TestSetKeyDown(KEY_ESCAPE, true);
     Frame();
     EXPECT_TRUE(WindowShouldClose());
 }
@@ -309,6 +354,67 @@ TEST(WindowFailure, IsReportedAndLeavesNothingHalfMade) {
         },
         ::testing::ExitedWithCode(0),
         "^ready 0, 0x0, 1 warning\\(s\\), says why: 1\nthen ready 1, 320x200\n$");
+}
+
+// Where there is no display (no DISPLAY, or one naming no X server) SDL
+// falls back to its offscreen video driver, which shows nothing. That is no
+// window, unless SDL_VIDEODRIVER names that driver (or the dummy one): a
+// raylib 3.5 loop then runs no frame.
+TEST(WindowFailure, NoDisplayIsNoWindowUnlessAnInvisibleDriverIsNamed) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char *what;
+        const char *display;      // nullptr: unset
+        const char *videoDriver;  // nullptr: none named
+        bool opens;
+    };
+    const Case cases[] = {
+        {"no DISPLAY", nullptr, nullptr, false},
+        {"DISPLAY names no X server", ":59417", nullptr, false},
+        {"an empty SDL_VIDEODRIVER names nothing", nullptr, "", false},
+        {"offscreen named", nullptr, "offscreen", true},
+        {"offscreen named in capitals", nullptr, "OFFSCREEN", true},
+        {"offscreen named after x11 in a list", ":59417", "x11,offscreen", true},
+        {"dummy named", nullptr, "dummy", true},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EXIT(
+            {
+                for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"}) unsetenv(name);
+                if (c.display) setenv("DISPLAY", c.display, 1);
+                SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, c.videoDriver, SDL_HINT_OVERRIDE);
+                SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
+                ::testing::internal::CaptureStdout();
+                InitWindow(1200, 600, "VX-417 - Pebbleheart");
+                const std::string out = ::testing::internal::GetCapturedStdout();
+                fprintf(stderr, "ready %d, should close %d, says no display %d\n", IsWindowReady(),
+                        WindowShouldClose(), out.find("WARNING: DISPLAY: cannot open the window: no display") == 0);
+                exit(0);
+            },
+            ::testing::ExitedWithCode(0),
+            c.opens ? "ready 1, should close 0, says no display 0\n$" : "ready 0, should close 1, says no display 1\n$")
+            << c.what;
+    }
+}
+
+// GetTime counts from the window's opening, as raylib 3.5's clock starts
+// with its window; without one it is 0.
+TEST(WindowClock, CountsFromTheWindowsOpeningAndIsZeroWithoutOne) {
+    ASSERT_FALSE(IsWindowReady());
+    EXPECT_EQ(GetTime(), 0.0);
+    ASSERT_TRUE(TestUseHeadless("software"));
+    InitWindow(320, 200, "clock");
+    const double opened = GetTime();
+    EXPECT_GE(opened, 0.0);
+    usleep(30000);
+    const double later = GetTime();
+    EXPECT_GE(later - opened, 0.025);
+    CloseWindow();
+    EXPECT_EQ(GetTime(), 0.0);
+    EXPECT_TRUE(WindowShouldClose());
+    InitWindow(320, 200, "clock again");
+    EXPECT_LT(GetTime(), later);  // started again
+    CloseWindow();
 }
 
 // TraceLog ends the process with status 1, once the line is printed, for a
@@ -424,10 +530,11 @@ TEST(NoWindowFrames, EndDrawingCountsRunsTheHookAndKeepsScriptedKeys) {
     EXPECT_EQ(TestFrameCount(), frames + 2);
     EXPECT_EQ(calls, 2);
     EXPECT_TRUE(IsKeyDown(KEY_X));
-    EXPECT_FALSE(WindowShouldClose());
-    TestRequestClose();
+    // Without a window a raylib 3.5 loop runs no frame, and there is no
+    // clock.
     EXPECT_TRUE(WindowShouldClose());
-    TestClearCloseRequest();
+    EXPECT_TRUE(WindowShouldClose());
+    EXPECT_EQ(GetTime(), 0.0);
     TestSetFrameHook(nullptr);
     TestScriptInput(false);
 }

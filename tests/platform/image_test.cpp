@@ -1,5 +1,7 @@
-// Images in memory: compositing with clipping, flips, sub-images, formats,
-// PNG round trips and load failures. No window is needed for any of these.
+// Images in memory: flips, sub-images, formats, PNG files (their layouts,
+// round trips and load failures), ExportImage's file types and the formats
+// textures carry. No window is needed for any of these; ImageDraw has
+// image_draw_test.cpp.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -22,83 +24,6 @@ Image Pattern(int w, int h, unsigned char alpha = 255) {
 }
 
 Color Px(const Image &img, int x, int y) { return ((const Color *)img.data)[y * img.width + x]; }
-
-// Reference source-over for two pixels with alpha.
-Color Blend(Color s, Color d) {
-    double sa = s.a / 255.0, da = d.a / 255.0;
-    double oa = sa + da * (1 - sa);
-    auto ch = [&](int sc, int dc) { return oa == 0 ? 0 : (int)std::lround((sc * sa + dc * da * (1 - sa)) / oa); };
-    return {(unsigned char)ch(s.r, d.r), (unsigned char)ch(s.g, d.g), (unsigned char)ch(s.b, d.b),
-            (unsigned char)std::lround(oa * 255)};
-}
-
-struct DrawCase {
-    const char *name;
-    Rectangle srcRec, dstRec;
-    Color tint;
-    unsigned char srcAlpha;
-    Color dstColor;
-};
-
-TEST(ImageDraw, BlendsSourceOverDestinationInsideBothImages) {
-    // Source 4 x 3, destination 6 x 5; every case compares all 30 pixels with
-    // a reference, so anything written outside the visible part shows.
-    const DrawCase cases[] = {
-        {"opaque copy", {0, 0, 4, 3}, {1, 1, 4, 3}, WHITE, 255, {0, 0, 255, 255}},
-        {"half-transparent source over opaque", {0, 0, 4, 3}, {1, 1, 4, 3}, WHITE, 128, {0, 0, 255, 255}},
-        {"over a transparent destination", {0, 0, 4, 3}, {2, 0, 4, 3}, WHITE, 100, {0, 0, 0, 0}},
-        {"half-transparent over half-transparent", {0, 0, 4, 3}, {0, 2, 4, 3}, WHITE, 128, {200, 0, 0, 128}},
-        {"tint multiplies colour and alpha", {0, 0, 4, 3}, {1, 1, 4, 3}, {255, 128, 0, 128}, 255, {0, 0, 255, 255}},
-        {"sub-rectangle of the source", {1, 1, 2, 2}, {3, 3, 2, 2}, WHITE, 255, {0, 0, 255, 255}},
-        {"destination past the right and bottom", {0, 0, 4, 3}, {4, 3, 4, 3}, WHITE, 255, {0, 0, 255, 255}},
-        {"destination before the left and top", {0, 0, 4, 3}, {-2, -1, 4, 3}, WHITE, 255, {0, 0, 255, 255}},
-        {"source rectangle past the source's edges", {-1, 2, 6, 5}, {0, 0, 6, 5}, WHITE, 255, {0, 0, 255, 255}},
-        {"wholly outside", {0, 0, 4, 3}, {7, 6, 4, 3}, WHITE, 255, {0, 0, 255, 255}},
-    };
-    for (const DrawCase &c : cases) {
-        SCOPED_TRACE(c.name);
-        Image src = Pattern(4, 3, c.srcAlpha);
-        Image dst = GenImageColor(6, 5, c.dstColor);
-        ImageDraw(&dst, src, c.srcRec, c.dstRec, c.tint);
-
-        // Reference: the source rectangle cut to the source image, the
-        // destination moved along, then cut to the destination image.
-        for (int y = 0; y < 5; y++)
-            for (int x = 0; x < 6; x++) {
-                int sx = (int)c.srcRec.x + (x - (int)c.dstRec.x), sy = (int)c.srcRec.y + (y - (int)c.dstRec.y);
-                bool inDst = x >= c.dstRec.x && x < c.dstRec.x + c.dstRec.width && y >= c.dstRec.y &&
-                             y < c.dstRec.y + c.dstRec.height;
-                bool inSrc = sx >= std::max(0.0f, c.srcRec.x) && sx < std::min(4.0f, c.srcRec.x + c.srcRec.width) &&
-                             sy >= std::max(0.0f, c.srcRec.y) && sy < std::min(3.0f, c.srcRec.y + c.srcRec.height);
-                Color want = c.dstColor;
-                if (inDst && inSrc) {
-                    Color s = Px(src, sx, sy);
-                    s = {(unsigned char)(s.r * c.tint.r / 255), (unsigned char)(s.g * c.tint.g / 255),
-                         (unsigned char)(s.b * c.tint.b / 255), (unsigned char)(s.a * c.tint.a / 255)};
-                    want = Blend(s, c.dstColor);
-                }
-                EXPECT_TRUE(Near(Px(dst, x, y), want, 1))
-                    << "(" << x << "," << y << ") got " << Str(Px(dst, x, y)) << " want " << Str(want);
-            }
-        UnloadImage(src);
-        UnloadImage(dst);
-    }
-}
-
-TEST(ImageDraw, SourceRectangleStartingLeftOfTheImageShiftsTheDestination) {
-    // Columns -2 and -1 of the source do not exist: the picture starts two
-    // pixels further right, as the uncut rectangle would place it.
-    Image src = Pattern(3, 1);
-    Image dst = GenImageColor(6, 1, BLACK);
-    ImageDraw(&dst, src, {-2, 0, 5, 1}, {0, 0, 5, 1}, WHITE);
-    EXPECT_TRUE(Near(Px(dst, 0, 0), BLACK, 0));
-    EXPECT_TRUE(Near(Px(dst, 1, 0), BLACK, 0));
-    EXPECT_TRUE(Near(Px(dst, 2, 0), Px(src, 0, 0), 0));
-    EXPECT_TRUE(Near(Px(dst, 4, 0), Px(src, 2, 0), 0));
-    EXPECT_TRUE(Near(Px(dst, 5, 0), BLACK, 0));
-    UnloadImage(src);
-    UnloadImage(dst);
-}
 
 TEST(ImageOps, FlipsAndSubImages) {
     Image img = Pattern(3, 2);
@@ -222,26 +147,196 @@ TEST(ImageFiles, PngRoundTripAndLoadFailures) {
     UnloadImage(back);
     UnloadImage(img);
 
-    // A missing file and a file that is no PNG: one warning each, an empty
-    // image, an empty texture.
-    std::string junk = ScratchPath("not_a_picture.png");
+    // A missing file, an empty one and one that is no PNG: one warning
+    // each, and an image and a texture of nothing, whose fields say which
+    // (mipmaps 0 where there was nothing to read, 1 where it was damaged).
+    std::string junk = ScratchPath("not_a_picture.png"), empty = ScratchPath("empty.png");
     FILE *f = fopen(junk.c_str(), "w");
     ASSERT_NE(f, nullptr);
     fputs("this is not a picture\n", f);
     fclose(f);
-    for (const std::string &bad : {std::string("gfx/no-such-file.png"), junk}) {
+    f = fopen(empty.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fclose(f);
+    const std::pair<std::string, int> failures[] = {{"gfx/no-such-file.png", 0}, {empty, 0}, {junk, 1}};
+    for (const auto &[bad, mipmaps] : failures) {
         SCOPED_TRACE(bad);
         int before = TestWarningCount();
         Image none = LoadImage(bad.c_str());
         EXPECT_EQ(none.data, nullptr);
         EXPECT_EQ(none.width, 0);
+        EXPECT_EQ(none.height, 0);
+        EXPECT_EQ(none.mipmaps, mipmaps);
+        EXPECT_EQ(none.format, 0);
         EXPECT_EQ(TestWarningCount(), before + 1);
         Texture2D t = LoadTexture(bad.c_str());
         EXPECT_EQ(t.id, 0u);
+        EXPECT_EQ(t.width, 0);
+        EXPECT_EQ(t.mipmaps, mipmaps);
+        EXPECT_EQ(t.format, 0);
         EXPECT_EQ(TestWarningCount(), before + 2);
         UnloadTexture(t);
         UnloadImage(none);
     }
+}
+
+// --- PNG files of every layout ---------------------------------------------------
+
+void PutBigEndian(std::vector<unsigned char> &out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back((unsigned char)(v >> shift));
+}
+
+uint32_t Crc32(const unsigned char *p, size_t n) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (size_t i = 0; i < n; i++) {
+        c ^= p[i];
+        for (int k = 0; k < 8; k++) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
+    }
+    return ~c;
+}
+
+void PutChunk(std::vector<unsigned char> &png, const char *type, const std::vector<unsigned char> &data) {
+    PutBigEndian(png, (uint32_t)data.size());
+    std::vector<unsigned char> body(type, type + 4);
+    body.insert(body.end(), data.begin(), data.end());
+    png.insert(png.end(), body.begin(), body.end());
+    PutBigEndian(png, Crc32(body.data(), body.size()));
+}
+
+// A PNG of 8-bit samples of the given colour type, row by row (each row's
+// filter byte added here), in one stored deflate block; the palette and
+// tRNS chunks are written when given.
+std::vector<unsigned char> MakePng(int w, int h, int colourType, const std::vector<unsigned char> &samples,
+                                   const std::vector<unsigned char> &palette = {},
+                                   const std::vector<unsigned char> &transparency = {}) {
+    std::vector<unsigned char> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<unsigned char> header;
+    PutBigEndian(header, (uint32_t)w);
+    PutBigEndian(header, (uint32_t)h);
+    header.insert(header.end(), {8, (unsigned char)colourType, 0, 0, 0});
+    PutChunk(png, "IHDR", header);
+    if (!palette.empty()) PutChunk(png, "PLTE", palette);
+    if (!transparency.empty()) PutChunk(png, "tRNS", transparency);
+    std::vector<unsigned char> raw;
+    const size_t rowBytes = samples.size() / h;
+    for (int y = 0; y < h; y++) {
+        raw.push_back(0);
+        raw.insert(raw.end(), samples.begin() + y * rowBytes, samples.begin() + (y + 1) * rowBytes);
+    }
+    std::vector<unsigned char> z = {0x78, 0x01, 0x01, (unsigned char)raw.size(), (unsigned char)(raw.size() >> 8),
+                                    (unsigned char)~raw.size(), (unsigned char)(~raw.size() >> 8)};
+    z.insert(z.end(), raw.begin(), raw.end());
+    uint32_t a = 1, b = 0;
+    for (unsigned char c : raw) a = (a + c) % 65521, b = (b + a) % 65521;
+    PutBigEndian(z, b << 16 | a);
+    PutChunk(png, "IDAT", z);
+    PutChunk(png, "IEND", {});
+    return png;
+}
+
+// LoadImage keeps the file's layout as raylib 3.5 does: its own channels,
+// a palette as RGB (RGBA with a tRNS chunk), a tRNS chunk adding alpha.
+TEST(ImageFiles, PngsLoadInTheirOwnLayout) {
+    struct Case {
+        const char *what;
+        std::vector<unsigned char> png;
+        int format;
+        Color first, second;  // the two pixels of the 2 x 1 picture
+    };
+    const Case cases[] = {
+        {"grey", MakePng(2, 1, 0, {30, 200}), UNCOMPRESSED_GRAYSCALE, {30, 30, 30, 255}, {200, 200, 200, 255}},
+        {"grey with a transparent value", MakePng(2, 1, 0, {30, 200}, {}, {0, 30}), UNCOMPRESSED_GRAY_ALPHA,
+         {30, 30, 30, 0}, {200, 200, 200, 255}},
+        {"grey and alpha", MakePng(2, 1, 4, {30, 7, 200, 255}), UNCOMPRESSED_GRAY_ALPHA, {30, 30, 30, 7},
+         {200, 200, 200, 255}},
+        {"RGB", MakePng(2, 1, 2, {1, 2, 3, 250, 251, 252}), UNCOMPRESSED_R8G8B8, {1, 2, 3, 255},
+         {250, 251, 252, 255}},
+        {"RGB with a transparent colour", MakePng(2, 1, 2, {1, 2, 3, 250, 251, 252}, {}, {0, 1, 0, 2, 0, 3}),
+         UNCOMPRESSED_R8G8B8A8, {1, 2, 3, 0}, {250, 251, 252, 255}},
+        {"RGBA", MakePng(2, 1, 6, {1, 2, 3, 4, 5, 6, 7, 8}), UNCOMPRESSED_R8G8B8A8, {1, 2, 3, 4}, {5, 6, 7, 8}},
+        {"palette", MakePng(2, 1, 3, {1, 0}, {10, 20, 30, 40, 50, 60}), UNCOMPRESSED_R8G8B8, {40, 50, 60, 255},
+         {10, 20, 30, 255}},
+        {"palette with transparency", MakePng(2, 1, 3, {1, 0}, {10, 20, 30, 40, 50, 60}, {128}),
+         UNCOMPRESSED_R8G8B8A8, {40, 50, 60, 255}, {10, 20, 30, 128}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = ScratchPath("layout.png");
+        FILE *f = fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        fwrite(c.png.data(), 1, c.png.size(), f);
+        fclose(f);
+        for (int fromMemory = 0; fromMemory < 2; fromMemory++) {
+            Image img = fromMemory ? LoadImageFromMemory(".png", c.png.data(), (int)c.png.size())
+                                   : LoadImage(path.c_str());
+            ASSERT_NE(img.data, nullptr);
+            EXPECT_EQ(img.format, c.format);
+            EXPECT_EQ(img.mipmaps, 1);
+            EXPECT_TRUE(Near(GetImageColor(img, 0, 0), c.first, 0)) << Str(GetImageColor(img, 0, 0));
+            EXPECT_TRUE(Near(GetImageColor(img, 1, 0), c.second, 0)) << Str(GetImageColor(img, 1, 0));
+            UnloadImage(img);
+        }
+        // The texture carries the image's format (its texels are kept as
+        // R8G8B8A8 all the same).
+        Texture2D t = LoadTexture(path.c_str());
+        EXPECT_NE(t.id, 0u);
+        EXPECT_EQ(t.format, c.format);
+        EXPECT_EQ(t.mipmaps, 1);
+        UnloadTexture(t);
+    }
+}
+
+// ExportImage chooses the file type by the name's extension, in any case,
+// and fails on any other name; the channels written are the image's own.
+TEST(ImageFiles, ExportImageWritesWhatTheExtensionNames) {
+    struct Case {
+        const char *name;
+        bool ok;
+        const char *magic;  // the file's first bytes
+        size_t magicSize;
+    };
+    const Case cases[] = {
+        {"export.png", true, "\x89PNG", 4},
+        {"export.PNG", true, "\x89PNG", 4},
+        {"export.bmp", true, "BM", 2},
+        {"export.tga", true, "\0\0\x0a", 3},  // no id, no colour map, run-length RGB
+        {"export.raw", true, "\x01\x02\x03\x04\x05\x06", 6},
+        {"export.jpg", false, "", 0},
+        {"export.gif", false, "", 0},
+        {"export", false, "", 0},
+        {"export.png.txt", false, "", 0},
+    };
+    Image img = {malloc(6), 2, 1, 1, UNCOMPRESSED_R8G8B8};
+    const unsigned char rgb[6] = {1, 2, 3, 4, 5, 6};
+    memcpy(img.data, rgb, 6);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = ScratchPath(c.name);
+        remove(path.c_str());
+        const int before = TestWarningCount();
+        EXPECT_EQ(ExportImage(img, path.c_str()), c.ok);
+        EXPECT_EQ(TestWarningCount(), before + (c.ok ? 0 : 1));
+        FILE *f = fopen(path.c_str(), "rb");
+        EXPECT_EQ(f != nullptr, c.ok);
+        if (!f) continue;
+        std::vector<char> head(c.magicSize);
+        EXPECT_EQ(fread(head.data(), 1, head.size(), f), head.size());
+        fclose(f);
+        EXPECT_EQ(memcmp(head.data(), c.magic, c.magicSize), 0);
+    }
+    // Written as three channels, the PNG loads as R8G8B8 with the same
+    // pixels.
+    Image back = LoadImage(ScratchPath("export.png").c_str());
+    EXPECT_EQ(back.format, UNCOMPRESSED_R8G8B8);
+    EXPECT_TRUE(Near(GetImageColor(back, 1, 0), {4, 5, 6, 255}, 0));
+    UnloadImage(back);
+    // An image holding nothing is no file, without a warning; neither is a
+    // folder that is not there.
+    const int before = TestWarningCount();
+    EXPECT_FALSE(ExportImage(Image{}, ScratchPath("nothing.png").c_str()));
+    EXPECT_EQ(TestWarningCount(), before);
+    EXPECT_FALSE(ExportImage(img, ScratchPath("no-such-folder/x.png").c_str()));
+    UnloadImage(img);
 }
 
 TEST(NoWindow, TexturesLoadAndDrawsAreHarmless) {
@@ -299,12 +394,13 @@ TEST(ImageFiles, PngFromMemoryAndItsFailures) {
         const char *name;
         const unsigned char *data;
         int size;
+        int mipmaps;  // 0: no data, 1: damaged data
     };
     const Case cases[] = {
-        {"null", nullptr, 100},
-        {"empty", bytes.data(), 0},
-        {"cut after the first chunk", bytes.data(), 33},
-        {"not a PNG", junk, (int)sizeof junk},
+        {"null", nullptr, 100, 0},
+        {"empty", bytes.data(), 0, 0},
+        {"cut after the first chunk", bytes.data(), 33, 1},
+        {"not a PNG", junk, (int)sizeof junk, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -312,31 +408,32 @@ TEST(ImageFiles, PngFromMemoryAndItsFailures) {
         Image none = LoadImageFromMemory(".png", c.data, c.size);
         EXPECT_EQ(none.data, nullptr);
         EXPECT_EQ(none.width, 0);
+        EXPECT_EQ(none.mipmaps, c.mipmaps);
+        EXPECT_EQ(none.format, 0);
         EXPECT_EQ(TestWarningCount(), before + 1);
         UnloadImage(none);
     }
 }
 
 // A PNG states its size before its pixels and SDL_image allocates the whole
-// picture first, so a few damaged bytes could ask for gigabytes: sizes above
-// 16384 pixels a side are refused before decoding.
-TEST(ImageFiles, PngsAboveTheSizeLimitAreRefused) {
-    struct Case {
-        int w, h;
-        bool loads;
-    };
-    const Case cases[] = {{16384, 1, true}, {1, 16384, true}, {16385, 1, false}, {1, 16385, false}};
-    for (const Case &c : cases) {
-        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
-        Image img = GenImageColor(c.w, c.h, ORANGE);
-        std::string path = ScratchPath("limit.png");
+// picture first, so a few damaged bytes could ask for gigabytes: pictures of
+// more than 8192 x 8192 pixels are refused before decoding. A side may be
+// as long as raylib 3.5's decoder allows.
+TEST(ImageFiles, WidePngsLoadAndHugeOnesAreRefused) {
+    const std::pair<int, int> sizes[] = {{16384, 1}, {16385, 1}, {40000, 2}, {1, 40000}};
+    for (auto [w, h] : sizes) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        Image img = GenImageColor(w, h, ORANGE);
+        std::string path = ScratchPath("wide.png");
         ASSERT_TRUE(ExportImage(img, path.c_str()));
         UnloadImage(img);
         int before = TestWarningCount();
         Image back = LoadImage(path.c_str());
-        EXPECT_EQ(back.data != nullptr, c.loads);
-        EXPECT_EQ(back.width, c.loads ? c.w : 0);
-        EXPECT_EQ(TestWarningCount(), before + (c.loads ? 0 : 1));
+        ASSERT_NE(back.data, nullptr);
+        EXPECT_EQ(back.width, w);
+        EXPECT_EQ(back.height, h);
+        EXPECT_TRUE(Near(GetImageColor(back, w - 1, h - 1), ORANGE, 0));
+        EXPECT_EQ(TestWarningCount(), before);
         UnloadImage(back);
     }
     // 176 bytes that state 24000 x 24000 pixels (2.3 GB as RGBA), the input
@@ -345,7 +442,65 @@ TEST(ImageFiles, PngsAboveTheSizeLimitAreRefused) {
     int before = TestWarningCount();
     Image none = LoadImage(huge.c_str());
     EXPECT_EQ(none.data, nullptr);
+    EXPECT_EQ(none.mipmaps, 1);  // data there, but not to be decoded
     EXPECT_EQ(TestWarningCount(), before + 1);
+}
+
+// The one alpha bit of R5G5B5A1 is set above 50, as in raylib 3.5.
+TEST(ImageOps, OneBitAlphaIsSetAboveFifty) {
+    const std::pair<unsigned char, unsigned char> cases[] = {{0, 0}, {50, 0}, {51, 255}, {128, 255}, {255, 255}};
+    for (auto [alpha, back] : cases) {
+        Image img = GenImageColor(1, 1, {255, 255, 255, alpha});
+        ImageFormat(&img, UNCOMPRESSED_R5G5B5A1);
+        EXPECT_EQ(GetImageColor(img, 0, 0).a, back) << "alpha " << (int)alpha;
+        // ImageDraw writes through the same format (the blend over nothing
+        // gives the tinted alpha + 1, the same side of 50 here).
+        Image dst = GenImageColor(1, 1, BLANK);
+        ImageFormat(&dst, UNCOMPRESSED_R5G5B5A1);
+        Image src = GenImageColor(1, 1, {255, 255, 255, alpha});
+        ImageDraw(&dst, src, {0, 0, 1, 1}, {0, 0, 1, 1}, WHITE);
+        EXPECT_EQ(GetImageColor(dst, 0, 0).a, back) << "alpha " << (int)alpha;
+        UnloadImage(src);
+        UnloadImage(dst);
+        UnloadImage(img);
+    }
+}
+
+// Textures carry their image's size, mipmaps and format; a render
+// texture's depth buffer has its fields filled, with an id that is no
+// texture's.
+TEST(NoWindow, TexturesCarryTheirImagesFormatAndRenderTexturesTheirDepth) {
+    ASSERT_FALSE(IsWindowReady());
+    for (int format : {UNCOMPRESSED_GRAYSCALE, UNCOMPRESSED_R8G8B8, UNCOMPRESSED_R5G6B5, UNCOMPRESSED_R8G8B8A8}) {
+        Image img = GenImageColor(3, 2, ORANGE);
+        ImageFormat(&img, format);
+        Texture2D t = LoadTextureFromImage(img);
+        EXPECT_NE(t.id, 0u);
+        EXPECT_EQ(t.width, 3);
+        EXPECT_EQ(t.height, 2);
+        EXPECT_EQ(t.mipmaps, 1);
+        EXPECT_EQ(t.format, format);
+        UnloadTexture(t);
+        UnloadImage(img);
+    }
+    const int live = TestLiveTextureCount();
+    RenderTexture2D target = LoadRenderTexture(40, 30);
+    EXPECT_NE(target.texture.id, 0u);
+    EXPECT_EQ(target.texture.format, UNCOMPRESSED_R8G8B8A8);
+    EXPECT_EQ(target.texture.mipmaps, 1);
+    EXPECT_NE(target.depth.id, 0u);
+    EXPECT_NE(target.depth.id, target.texture.id);
+    EXPECT_EQ(target.depth.width, 40);
+    EXPECT_EQ(target.depth.height, 30);
+    EXPECT_EQ(target.depth.mipmaps, 1);
+    EXPECT_EQ(target.depth.format, 19);
+    RenderTexture2D second = LoadRenderTexture(4, 4);
+    EXPECT_NE(second.depth.id, target.depth.id);
+    UnloadTexture(target.depth);  // no texture: nothing is freed
+    EXPECT_EQ(TestLiveTextureCount(), live + 2);
+    UnloadRenderTexture(second);
+    UnloadRenderTexture(target);
+    EXPECT_EQ(TestLiveTextureCount(), live);
 }
 
 // Unloaded texture ids are handed out again, so the table stays as big as the

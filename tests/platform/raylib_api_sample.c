@@ -57,7 +57,15 @@ static int WriteFontSheet(const char *path) {
     return ok;
 }
 
+/* What ImageDraw makes of a channel drawn with a white tint: raylib 3.5
+ * scales it by 255/256 first, so it comes out one lower (0 stays 0). */
+static int WhiteTinted(int channel) { return (channel * 255) >> 8; }
+
 int main(void) {
+    /* Before there is a window the loop of a raylib 3.5 program runs no
+     * frame, and the clock has not started. */
+    Check(WindowShouldClose(), "WindowShouldClose before InitWindow");
+    Check(GetTime() == 0.0, "GetTime before InitWindow");
     ConfigFlag flags = FLAG_WINDOW_UNDECORATED;
     SetConfigFlags(flags);
     InitWindow(320, 200, "raylib api sample");
@@ -86,8 +94,8 @@ int main(void) {
     Image part = ImageFromImage(img, (Rectangle){4, 4, 4, 4});
     Color *colors = LoadImageColors(part);
     Check(part.width == 4 && part.height == 4, "ImageFromImage size");
-    Check(colors != NULL && colors[5].r == RED.r && colors[5].b == RED.b && colors[0].b == BLUE.b &&
-              colors[0].a == 255,
+    Check(colors != NULL && colors[5].r == WhiteTinted(RED.r) && colors[5].b == WhiteTinted(RED.b) &&
+              colors[0].b == BLUE.b && colors[0].a == 255,
           "ImageFromImage and LoadImageColors pixels");
     UnloadImageColors(colors);
     UnloadImage(part);
@@ -98,7 +106,7 @@ int main(void) {
     Image loaded = LoadImage("raylib_api_sample.png");
     Check(loaded.width == 8 && loaded.height == 8 && loaded.format == UNCOMPRESSED_R8G8B8A8, "LoadImage");
     Color *back = LoadImageColors(loaded);
-    Check(back != NULL && back[5 * 8 + 5].r == RED.r && back[0].b == BLUE.b, "LoadImage pixels");
+    Check(back != NULL && back[5 * 8 + 5].r == WhiteTinted(RED.r) && back[0].b == BLUE.b, "LoadImage pixels");
     UnloadImageColors(back);
     UnloadImage(loaded);
     Texture2D fromFile = LoadTexture("raylib_api_sample.png");

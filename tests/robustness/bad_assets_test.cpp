@@ -541,6 +541,13 @@ constexpr Color TRIM_RED = {200, 30, 30, 255};
 
 bool Same(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
+// An opaque colour as ImageDraw leaves it: as in raylib 3.5 the white tint
+// scales each channel by 255/256 first, one lower.
+Color Drawn(Color c) {
+    return {(unsigned char)((c.r * 255) >> 8), (unsigned char)((c.g * 255) >> 8), (unsigned char)((c.b * 255) >> 8),
+            255};
+}
+
 // Composes the island from a plain field of terrain 1 with one cell of
 // terrain 6 at (10, 10), a tile sheet tilesW pixels wide and a code-6 trim
 // sheet of trimW x trimH, all in one colour each, under their real names.
@@ -584,16 +591,16 @@ TEST(IslandSheets, FlippedPiecesPastASmallSheetsEdgeKeepTheirPlace) {
     // they are the piece's last 4 rows; the rest shows the tile beneath.
     Image tall = ComposeWithSheets(432, 160, 20, &warnings);
     EXPECT_EQ(warnings, 5);  // each trim sheet once; the tile sheet is fine
-    EXPECT_TRUE(BlockIs(tall, 10, 9, [](int, int r) { return r >= 12 ? TRIM_RED : TILE_GREEN; }));
+    EXPECT_TRUE(BlockIs(tall, 10, 9, [](int, int r) { return Drawn(r >= 12 ? TRIM_RED : TILE_GREEN); }));
     UnloadImage(tall);
 
     // The cell left of it gets the row-32 piece of column 32 flipped left to
     // right; a sheet 40 wide holds its first 8 columns, flipped the last 8.
     Image narrow = ComposeWithSheets(432, 40, 64, &warnings);
     EXPECT_EQ(warnings, 5);
-    EXPECT_TRUE(BlockIs(narrow, 9, 10, [](int c, int) { return c >= 8 ? TRIM_RED : TILE_GREEN; }));
+    EXPECT_TRUE(BlockIs(narrow, 9, 10, [](int c, int) { return Drawn(c >= 8 ? TRIM_RED : TILE_GREEN); }));
     // The cell to its right takes column 48, wholly past the edge: nothing.
-    EXPECT_TRUE(BlockIs(narrow, 11, 10, [](int, int) { return TILE_GREEN; }));
+    EXPECT_TRUE(BlockIs(narrow, 11, 10, [](int, int) { return Drawn(TILE_GREEN); }));
     UnloadImage(narrow);
 }
 
@@ -602,8 +609,8 @@ TEST(IslandSheets, TilesPastANarrowSheetsEdgeStayTransparent) {
     // 100 pixels hold the tiles of codes 1 to 5 and 4 columns of code 6.
     Image picture = ComposeWithSheets(100, 160, 64, &warnings);
     EXPECT_EQ(warnings, 1);
-    EXPECT_TRUE(BlockIs(picture, 40, 40, [](int, int) { return TILE_GREEN; }));
-    EXPECT_TRUE(BlockIs(picture, 10, 10, [](int c, int) { return c < 4 ? TILE_GREEN : Color{0, 0, 0, 0}; }));
+    EXPECT_TRUE(BlockIs(picture, 40, 40, [](int, int) { return Drawn(TILE_GREEN); }));
+    EXPECT_TRUE(BlockIs(picture, 10, 10, [](int c, int) { return c < 4 ? Drawn(TILE_GREEN) : Color{0, 0, 0, 0}; }));
     UnloadImage(picture);
 }
 

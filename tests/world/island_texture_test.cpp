@@ -41,8 +41,14 @@ unsigned char AlphaOf(AlphaStyle style, int col, int row, int px, int py) {
     return 255;
 }
 
+// What ImageDraw makes of a channel drawn with a white tint: as in raylib
+// 3.5 the tint scales it by 255/256 first, so it comes out one lower (0
+// stays 0).
+int Drawn(int channel) { return (channel * 255) >> 8; }
+
 // Trim sheet of pass p: 160 x 64, pixel (px, py) of piece (col, row) is
-// (16 px + py, 4 col + row, 40 p + 1) so a block shows which piece, which
+// (16 px + py, 4 col + row + 1, 40 p + 2), so that drawn (one lower) a
+// block shows (16 px + py, 4 col + row, 40 p + 1), which piece, which
 // orientation and which pass drew it.
 std::string TrimSheet(const std::string &dir, int pass, AlphaStyle style) {
     std::string path = dir + "/trim_" + std::to_string(pass) + "_" + std::to_string(style) + ".png";
@@ -50,8 +56,8 @@ std::string TrimSheet(const std::string &dir, int pass, AlphaStyle style) {
         for (int y = 0; y < 64; y++)
             for (int x = 0; x < 160; x++) {
                 int col = x / TILE, row = y / TILE, ix = x % TILE, iy = y % TILE;
-                px[x + y * w] = Color{(unsigned char)(ix * 16 + iy), (unsigned char)(col * 4 + row),
-                                      (unsigned char)(40 * pass + 1), AlphaOf(style, col, row, ix, iy)};
+                px[x + y * w] = Color{(unsigned char)(ix * 16 + iy), (unsigned char)(col * 4 + row + 1),
+                                      (unsigned char)(40 * pass + 2), AlphaOf(style, col, row, ix, iy)};
             }
     });
     return path;
@@ -138,13 +144,13 @@ PieceId Identify(const Image &img, int cx, int cy) {
     Color c0 = PixelAt(img, cx * TILE, cy * TILE);
     if (c0.b % 40 != 1) return {-1, '?', 0, 0};
     PieceId id = {c0.b / 40, '?', (c0.g / 4) * TILE, (c0.g % 4) * TILE};
-    id.kind = c0.r == 0 ? 'P' : c0.r == 15 ? 'V' : c0.r == 240 ? 'H' : '?';
+    id.kind = c0.r == Drawn(0) ? 'P' : c0.r == Drawn(15) ? 'V' : c0.r == Drawn(240) ? 'H' : '?';
     for (int y = 0; y < TILE; y++)
         for (int x = 0; x < TILE; x++) {
             int sx = id.kind == 'H' ? TILE - 1 - x : x;
             int sy = id.kind == 'V' ? TILE - 1 - y : y;
             Color c = PixelAt(img, cx * TILE + x, cy * TILE + y);
-            if (c.r != sx * 16 + sy || c.g != c0.g || c.b != c0.b || c.a != 255) return {-1, '?', 0, 0};
+            if (c.r != Drawn(sx * 16 + sy) || c.g != c0.g || c.b != c0.b || c.a != 255) return {-1, '?', 0, 0};
         }
     return id;
 }
@@ -153,7 +159,7 @@ bool BlockIsTile(const Image &img, int cx, int cy, int code) {
     for (int y = 0; y < TILE; y++)
         for (int x = 0; x < TILE; x++) {
             Color c = PixelAt(img, cx * TILE + x, cy * TILE + y);
-            if (c.r != code || c.g != 200 || c.b != 200 || c.a != 255) return false;
+            if (c.r != Drawn(code) || c.g != Drawn(200) || c.b != Drawn(200) || c.a != 255) return false;
         }
     return true;
 }
@@ -245,7 +251,7 @@ TEST(IslandTexture, TwoPieceCasesDrawBoth) {
         for (int x = 0; x < TILE; x++) {
             int sx = x < 8 ? x : TILE - 1 - x;
             Color c = PixelAt(img, 21 * TILE + x, 20 * TILE + y);
-            ASSERT_EQ(c.r, sx * 16 + y) << x << "," << y;
+            ASSERT_EQ(c.r, Drawn(sx * 16 + y)) << x << "," << y;
             ASSERT_EQ(c.g, (v / TILE) * 4 + 2) << x << "," << y;
         }
     // Top half: the plain row-16 piece of multiplier 1301; bottom half: the
@@ -256,7 +262,7 @@ TEST(IslandTexture, TwoPieceCasesDrawBoth) {
         for (int x = 0; x < TILE; x++) {
             int sy = y < 8 ? y : TILE - 1 - y;
             Color c = PixelAt(img, 31 * TILE + x, 30 * TILE + y);
-            ASSERT_EQ(c.r, x * 16 + sy) << x << "," << y;
+            ASSERT_EQ(c.r, Drawn(x * 16 + sy)) << x << "," << y;
             ASSERT_EQ(c.g, ((y < 8 ? va : vb) / TILE) * 4 + 1) << x << "," << y;
         }
     UnloadImage(img);

@@ -1,0 +1,91 @@
+// ExportImage: an image written to a file whose type its name's extension
+// chooses, as raylib 3.5 chooses it, through the same writer (stb's).
+#include <SDL.h>
+
+#include "platform/internal.h"
+
+// stb's image writer (Debian's libstb-dev), compiled into this file alone.
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#include <stb_image_write.h>
+
+namespace plat {
+
+namespace {
+
+enum class FileType { Unknown, Png, Bmp, Tga, Raw };
+
+// The extension is what follows the name's last dot, in any case; a name
+// whose only dot is its first character has none.
+FileType FileTypeOf(const char *fileName) {
+    const char *dot = SDL_strrchr(fileName, '.');
+    if (!dot || dot == fileName) return FileType::Unknown;
+    if (SDL_strcasecmp(dot, ".png") == 0) return FileType::Png;
+    if (SDL_strcasecmp(dot, ".bmp") == 0) return FileType::Bmp;
+    if (SDL_strcasecmp(dot, ".tga") == 0) return FileType::Tga;
+    if (SDL_strcasecmp(dot, ".raw") == 0) return FileType::Raw;
+    return FileType::Unknown;
+}
+
+// Channels of the formats written as they are; the others go out as RGBA.
+int WrittenChannels(int format) {
+    switch (format) {
+    case UNCOMPRESSED_GRAYSCALE: return 1;
+    case UNCOMPRESSED_GRAY_ALPHA: return 2;
+    case UNCOMPRESSED_R8G8B8: return 3;
+    case UNCOMPRESSED_R8G8B8A8: return 4;
+    default: return 0;
+    }
+}
+
+// The pixel bytes exactly as the image holds them, with no header.
+bool WriteRaw(const char *fileName, const Image &image) {
+    SDL_RWops *rw = SDL_RWFromFile(fileName, "wb");
+    if (!rw) return false;
+    const size_t bytes = (size_t)image.width * image.height * BytesPerPixel(image.format);
+    const bool written = SDL_RWwrite(rw, image.data, 1, bytes) == bytes;
+    return SDL_RWclose(rw) == 0 && written;
+}
+
+bool WritePicture(FileType type, const char *fileName, const Image &image) {
+    int channels = WrittenChannels(image.format);
+    TexelBytes rgba;
+    const void *pixels = image.data;
+    if (channels == 0) {
+        rgba = ToRgba(image);
+        pixels = rgba.data();
+        channels = 4;
+    }
+    switch (type) {
+    case FileType::Png:
+        return stbi_write_png(fileName, image.width, image.height, channels, pixels, image.width * channels) != 0;
+    case FileType::Bmp: return stbi_write_bmp(fileName, image.width, image.height, channels, pixels) != 0;
+    case FileType::Tga: return stbi_write_tga(fileName, image.width, image.height, channels, pixels) != 0;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+}  // namespace plat
+
+using namespace plat;
+
+extern "C" {
+
+// PNG, BMP and TGA files, and .raw for the bytes alone; any other name
+// fails, as does an image holding nothing (that one without a word, as in
+// raylib 3.5).
+bool ExportImage(Image image, const char *fileName) {
+    if (!fileName || !IsUsable(image)) return false;
+    const FileType type = FileTypeOf(fileName);
+    bool ok = false;
+    if (type == FileType::Raw)
+        ok = WriteRaw(fileName, image);
+    else if (type != FileType::Unknown)
+        ok = WritePicture(type, fileName, image);
+    if (!ok) Warn("IMAGE: failed to save %s", fileName);
+    return ok;
+}
+
+}  // extern "C"
