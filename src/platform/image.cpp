@@ -396,14 +396,22 @@ inline uint32_t BigEndian32(const uint8_t *p) {
     return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | (uint32_t)p[3];
 }
 
-// Whether the chunks after the PNG's IHDR hold a tRNS chunk before the pixel
-// data; rw stands at the first of them.
-bool PngHasTransparencyChunk(SDL_RWops *rw) {
+// Walks the chunks after the PNG's IHDR (rw stands at the first of them)
+// up to IEND, noting whether a tRNS chunk comes before the pixel data.
+// False when a chunk runs past the end of the data or IEND never comes:
+// SDL_image's reader would go round for ever on a chunk cut short.
+bool PngChunksWhole(SDL_RWops *rw, bool *transparency) {
+    *transparency = false;
+    const Sint64 end = SDL_RWsize(rw);
+    bool pixelsSeen = false;
     uint8_t chunk[8];  // length, type
-    while (SDL_RWread(rw, chunk, 1, sizeof chunk) == sizeof chunk) {
-        if (memcmp(chunk + 4, "tRNS", 4) == 0) return true;
-        if (memcmp(chunk + 4, "IDAT", 4) == 0 || memcmp(chunk + 4, "IEND", 4) == 0) return false;
-        if (SDL_RWseek(rw, (Sint64)BigEndian32(chunk) + 4, RW_SEEK_CUR) < 0) return false;  // data and CRC
+    for (Sint64 at = SDL_RWtell(rw); at >= 0 && SDL_RWread(rw, chunk, 1, sizeof chunk) == sizeof chunk;) {
+        at += 8 + (Sint64)BigEndian32(chunk) + 4;  // header, data and CRC
+        if (at > end) return false;
+        if (memcmp(chunk + 4, "IEND", 4) == 0) return true;
+        if (memcmp(chunk + 4, "IDAT", 4) == 0) pixelsSeen = true;
+        if (memcmp(chunk + 4, "tRNS", 4) == 0 && !pixelsSeen) *transparency = true;
+        if (SDL_RWseek(rw, at, RW_SEEK_SET) != at) return false;
     }
     return false;
 }
@@ -423,8 +431,8 @@ int PngLayoutFormat(uint8_t colourType, bool transparencyChunk) {
 
 // Decodes the PNG read from rw as R8G8B8A8 and closes rw; *layout (when
 // given) gets the format the file's own layout asks for. Anything that is
-// not a PNG, or whose stated size is 0 or above the limits, fails without
-// decoding.
+// not a PNG, whose stated size is 0 or above the limits, or whose chunks
+// are cut short, fails without decoding.
 bool DecodePng(SDL_RWops *rw, Image *out, int *layout = nullptr) {
     *out = {nullptr, 0, 0, 1, UNCOMPRESSED_R8G8B8A8};
     if (!rw) return false;
@@ -433,19 +441,18 @@ bool DecodePng(SDL_RWops *rw, Image *out, int *layout = nullptr) {
     // The signature, then the IHDR chunk's length, type, width, height, bit
     // depth and colour type, and the rest of IHDR with its CRC.
     uint8_t head[33];
-    bool sizeOk = false, greyWithTransparency = false;
+    bool wellFormed = false, greyWithTransparency = false;
     if (start >= 0 && SDL_RWread(rw, head, 1, sizeof head) == sizeof head && memcmp(head, signature, 8) == 0 &&
         memcmp(head + 12, "IHDR", 4) == 0 && BigEndian32(head + 8) == 13) {
         const uint32_t w = BigEndian32(head + 16), h = BigEndian32(head + 20);
-        sizeOk = w >= 1 && h >= 1 && w <= MAX_IMAGE_SIDE && h <= MAX_IMAGE_SIDE && (uint64_t)w * h <= MAX_IMAGE_PIXELS;
-        if (sizeOk) {
-            const bool transparency = PngHasTransparencyChunk(rw);
-            greyWithTransparency = head[25] == 0 && transparency;
-            if (layout) *layout = PngLayoutFormat(head[25], transparency);
-        }
+        bool transparency = false;
+        wellFormed = w >= 1 && h >= 1 && w <= MAX_IMAGE_SIDE && h <= MAX_IMAGE_SIDE &&
+                 (uint64_t)w * h <= MAX_IMAGE_PIXELS && PngChunksWhole(rw, &transparency);
+        greyWithTransparency = head[25] == 0 && transparency;
+        if (layout) *layout = PngLayoutFormat(head[25], transparency);
     }
     SDL_Surface *loaded = nullptr;
-    if (sizeOk && SDL_RWseek(rw, start, RW_SEEK_SET) == start) loaded = IMG_LoadPNG_RW(rw);
+    if (wellFormed && SDL_RWseek(rw, start, RW_SEEK_SET) == start) loaded = IMG_LoadPNG_RW(rw);
     SDL_RWclose(rw);
     return ImageFromSurface(loaded, out, greyWithTransparency);
 }

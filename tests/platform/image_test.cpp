@@ -390,6 +390,13 @@ TEST(ImageFiles, PngFromMemoryAndItsFailures) {
     // No data, a cut-off PNG, bytes that are no PNG: an empty image and one
     // warning each.
     const unsigned char junk[] = "this is not a picture";
+    // A chunk that states more bytes than there are (SDL_image's reader
+    // goes round for ever on some), and a PNG without its IEND.
+    std::vector<unsigned char> longChunk = MakePng(2, 1, 0, {30, 200});
+    const size_t idat = std::search(longChunk.begin(), longChunk.end(), "IDAT", "IDAT" + 4) - longChunk.begin();
+    longChunk[idat - 2] = 0x7F;
+    std::vector<unsigned char> noEnd = MakePng(2, 1, 0, {30, 200});
+    noEnd.resize(noEnd.size() - 12);
     struct Case {
         const char *name;
         const unsigned char *data;
@@ -401,6 +408,8 @@ TEST(ImageFiles, PngFromMemoryAndItsFailures) {
         {"empty", bytes.data(), 0, 0},
         {"cut after the first chunk", bytes.data(), 33, 1},
         {"not a PNG", junk, (int)sizeof junk, 1},
+        {"a chunk longer than the data", longChunk.data(), (int)longChunk.size(), 1},
+        {"no IEND", noEnd.data(), (int)noEnd.size(), 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
