@@ -340,6 +340,16 @@ int BytesPerPixel(int format) {
     }
 }
 
+int ByteChannels(int format) {
+    switch (format) {
+    case UNCOMPRESSED_GRAYSCALE: return 1;
+    case UNCOMPRESSED_GRAY_ALPHA: return 2;
+    case UNCOMPRESSED_R8G8B8: return 3;
+    case UNCOMPRESSED_R8G8B8A8: return 4;
+    default: return 0;
+    }
+}
+
 namespace {
 
 // SDL_image hands a grey PNG with a tRNS chunk over as grey and alpha

@@ -26,17 +26,6 @@ bool Sane(const Rectangle &r) {
     return ok(r.x) && ok(r.y) && ok(r.width) && ok(r.height);
 }
 
-// Channels of the formats stb resizes as they are; 0 for the others.
-int ByteChannels(int format) {
-    switch (format) {
-    case UNCOMPRESSED_GRAYSCALE: return 1;
-    case UNCOMPRESSED_GRAY_ALPHA: return 2;
-    case UNCOMPRESSED_R8G8B8: return 3;
-    case UNCOMPRESSED_R8G8B8A8: return 4;
-    default: return 0;
-    }
-}
-
 // Resizes the image to w x h with stb's default filters (Mitchell when
 // shrinking, Catmull-Rom when growing, edges clamped), channel by channel.
 // Formats of other than byte channels go through R8G8B8A8 and back. False
@@ -77,6 +66,20 @@ bool Resize(Image *img, int w, int h) {
     img->width = w;
     img->height = h;
     return true;
+}
+
+// One axis of the destination rectangle cut to a destination of size
+// pixels. Before its start, the source window starts at minus the
+// destination's position, wherever the source rectangle began.
+void CutToDestination(float &srcPos, float &srcLen, float &dstPos, int size) {
+    if (dstPos < 0) {
+        srcPos = -dstPos;
+        srcLen += dstPos;
+        dstPos = 0;
+    } else if (dstPos + srcLen > size) {
+        srcLen = size - dstPos;
+    }
+    srcLen = std::min(srcLen, (float)size);
 }
 
 // Formats without an alpha channel: drawn with a tint of full alpha they
@@ -148,25 +151,9 @@ void ImageDraw(Image *dst, Image src, Rectangle srcRec, Rectangle dstRec, Color 
         srcRec = {0, 0, (float)w, (float)h};
     }
 
-    // The destination rectangle is cut to the destination image. Left of
-    // (above) it, the source window starts at minus the destination's x
-    // (y), wherever the source rectangle began.
-    if (dstRec.x < 0) {
-        srcRec.x = -dstRec.x;
-        srcRec.width += dstRec.x;
-        dstRec.x = 0;
-    } else if (dstRec.x + srcRec.width > dst->width) {
-        srcRec.width = dst->width - dstRec.x;
-    }
-    if (dstRec.y < 0) {
-        srcRec.y = -dstRec.y;
-        srcRec.height += dstRec.y;
-        dstRec.y = 0;
-    } else if (dstRec.y + srcRec.height > dst->height) {
-        srcRec.height = dst->height - dstRec.y;
-    }
-    srcRec.width = std::min(srcRec.width, (float)dst->width);
-    srcRec.height = std::min(srcRec.height, (float)dst->height);
+    // The destination rectangle is cut to the destination image.
+    CutToDestination(srcRec.x, srcRec.width, dstRec.x, dst->width);
+    CutToDestination(srcRec.y, srcRec.height, dstRec.y, dst->height);
 
     // Whole pixels from here on, kept inside both images.
     const int sx = (int)srcRec.x, sy = (int)srcRec.y, dx = (int)dstRec.x, dy = (int)dstRec.y;

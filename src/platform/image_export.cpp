@@ -27,17 +27,6 @@ FileType FileTypeOf(const char *fileName) {
     return FileType::Unknown;
 }
 
-// Channels of the formats written as they are; the others go out as RGBA.
-int WrittenChannels(int format) {
-    switch (format) {
-    case UNCOMPRESSED_GRAYSCALE: return 1;
-    case UNCOMPRESSED_GRAY_ALPHA: return 2;
-    case UNCOMPRESSED_R8G8B8: return 3;
-    case UNCOMPRESSED_R8G8B8A8: return 4;
-    default: return 0;
-    }
-}
-
 // The pixel bytes exactly as the image holds them, with no header.
 bool WriteRaw(const char *fileName, const Image &image) {
     SDL_RWops *rw = SDL_RWFromFile(fileName, "wb");
@@ -47,8 +36,9 @@ bool WriteRaw(const char *fileName, const Image &image) {
     return SDL_RWclose(rw) == 0 && written;
 }
 
+// Formats of byte channels are written as they are; the others as RGBA.
 bool WritePicture(FileType type, const char *fileName, const Image &image) {
-    int channels = WrittenChannels(image.format);
+    int channels = ByteChannels(image.format);
     TexelBytes rgba;
     const void *pixels = image.data;
     if (channels == 0) {

@@ -281,6 +281,9 @@ void Warn(const char *fmt, ...);
 
 // Pixel format helpers shared by images and fonts.
 int BytesPerPixel(int format);
+// The channels of a format of one byte per channel (grey, grey and alpha,
+// RGB, RGBA); 0 for the others.
+int ByteChannels(int format);
 // One pixel of an uncompressed format at p, read as a colour or written
 // from one.
 Color ReadPixel(const uint8_t *p, int format);

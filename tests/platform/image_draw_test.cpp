@@ -101,41 +101,41 @@ TEST(ImageDraw, SourcesWithoutAlphaAreCopiedUnderAFullAlphaTint) {
     UnloadImage(dst);
 }
 
-// Where the source lands: grey images (copied, so every value is the
-// source's own) of a row whose pixels are 10, 20, 30, ...; the destination
-// row starts as 0s.
-struct PlaceCase {
+// A grey row drawn into a grey row of 6 pixels that starts as 0s, with a
+// white tint: grey is copied, so every value is the source's own.
+std::vector<unsigned char> DrawnRow(const std::vector<unsigned char> &source, Rectangle srcRec, Rectangle dstRec) {
+    Image src = ImageOf((int)source.size(), 1, UNCOMPRESSED_GRAYSCALE, source);
+    Image dst = ImageOf(6, 1, UNCOMPRESSED_GRAYSCALE, std::vector<unsigned char>(6, 0));
+    ImageDraw(&dst, src, srcRec, dstRec, WHITE);
+    std::vector<unsigned char> row((unsigned char *)dst.data, (unsigned char *)dst.data + 6);
+    UnloadImage(src);
+    UnloadImage(dst);
+    return row;
+}
+
+struct RowCase {
     const char *what;
-    int srcW;
+    std::vector<unsigned char> src;
     Rectangle srcRec, dstRec;
-    std::vector<unsigned char> want;  // the destination row, 6 pixels
+    std::vector<unsigned char> want;  // the 6-pixel destination row
 };
 
+// Where the source lands.
 TEST(ImageDraw, RectanglesAreCutAndPlacedAsRaylib35Does) {
-    const PlaceCase cases[] = {
-        {"same size", 6, {1, 0, 3, 1}, {2, 0, 3, 1}, {0, 0, 20, 30, 40, 0}},
-        {"cut by the destination's right edge", 6, {0, 0, 4, 1}, {4, 0, 4, 1}, {0, 0, 0, 0, 10, 20}},
-        {"wholly right of the destination", 6, {0, 0, 4, 1}, {6, 0, 4, 1}, {0, 0, 0, 0, 0, 0}},
+    const std::vector<unsigned char> tens = {10, 20, 30, 40, 50, 60};
+    const RowCase cases[] = {
+        {"same size", tens, {1, 0, 3, 1}, {2, 0, 3, 1}, {0, 0, 20, 30, 40, 0}},
+        {"cut by the destination's right edge", tens, {0, 0, 4, 1}, {4, 0, 4, 1}, {0, 0, 0, 0, 10, 20}},
+        {"wholly right of the destination", tens, {0, 0, 4, 1}, {6, 0, 4, 1}, {0, 0, 0, 0, 0, 0}},
         // Left of the destination the source window starts at minus the
         // destination's x, whatever the source rectangle's own x.
-        {"negative x from column 0", 6, {0, 0, 4, 1}, {-2, 0, 4, 1}, {30, 40, 0, 0, 0, 0}},
-        {"negative x moves the source window", 6, {3, 0, 3, 1}, {-1, 0, 3, 1}, {20, 30, 0, 0, 0, 0}},
-        {"fractional negative x: one pixel short", 6, {0, 0, 4, 1}, {-0.5f, 0, 4, 1}, {10, 20, 30, 0, 0, 0}},
-        {"fractional x is cut to whole pixels", 6, {0, 0, 2, 1}, {2.7f, 0, 2, 1}, {0, 0, 10, 20, 0, 0}},
-        {"source rectangle wholly outside the source", 6, {6, 0, 2, 1}, {0, 0, 2, 1}, {0, 0, 0, 0, 0, 0}},
+        {"negative x from column 0", tens, {0, 0, 4, 1}, {-2, 0, 4, 1}, {30, 40, 0, 0, 0, 0}},
+        {"negative x moves the source window", tens, {3, 0, 3, 1}, {-1, 0, 3, 1}, {20, 30, 0, 0, 0, 0}},
+        {"fractional negative x: one pixel short", tens, {0, 0, 4, 1}, {-0.5f, 0, 4, 1}, {10, 20, 30, 0, 0, 0}},
+        {"fractional x is cut to whole pixels", tens, {0, 0, 2, 1}, {2.7f, 0, 2, 1}, {0, 0, 10, 20, 0, 0}},
+        {"source rectangle wholly outside the source", tens, {6, 0, 2, 1}, {0, 0, 2, 1}, {0, 0, 0, 0, 0, 0}},
     };
-    for (const PlaceCase &c : cases) {
-        SCOPED_TRACE(c.what);
-        std::vector<unsigned char> row;
-        for (int x = 0; x < c.srcW; x++) row.push_back((unsigned char)(10 * (x + 1)));
-        Image src = ImageOf(c.srcW, 1, UNCOMPRESSED_GRAYSCALE, row);
-        Image dst = ImageOf(6, 1, UNCOMPRESSED_GRAYSCALE, std::vector<unsigned char>(6, 0));
-        ImageDraw(&dst, src, c.srcRec, c.dstRec, WHITE);
-        std::vector<unsigned char> got((unsigned char *)dst.data, (unsigned char *)dst.data + 6);
-        EXPECT_EQ(got, c.want);
-        UnloadImage(src);
-        UnloadImage(dst);
-    }
+    for (const RowCase &c : cases) EXPECT_EQ(DrawnRow(c.src, c.srcRec, c.dstRec), c.want) << c.what;
 }
 
 TEST(ImageDraw, NegativeYMovesTheSourceWindowToo) {
@@ -153,28 +153,13 @@ TEST(ImageDraw, NegativeYMovesTheSourceWindowToo) {
 // A destination of another size gets the source resized with stb's filter
 // (the values below are stb_image_resize's), not picked nearest texel.
 TEST(ImageDraw, AnotherSizeResizesWithStbsFilter) {
-    struct Case {
-        const char *what;
-        std::vector<unsigned char> src;
-        Rectangle srcRec, dstRec;
-        std::vector<unsigned char> want;  // the 6-pixel destination row
-    };
-    const Case cases[] = {
+    const RowCase cases[] = {
         {"two pixels grown to six", {0, 240}, {0, 0, 2, 1}, {0, 0, 6, 1}, {0, 0, 71, 169, 240, 255}},
         {"six pixels shrunk to three", {0, 60, 120, 180, 240, 255}, {0, 0, 6, 1}, {1, 0, 3, 1},
          {0, 35, 151, 243, 0, 0}},
         {"grown, then cut by a negative x", {0, 240}, {0, 0, 2, 1}, {-2, 0, 6, 1}, {71, 169, 240, 255, 0, 0}},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        Image src = ImageOf((int)c.src.size(), 1, UNCOMPRESSED_GRAYSCALE, c.src);
-        Image dst = ImageOf(6, 1, UNCOMPRESSED_GRAYSCALE, std::vector<unsigned char>(6, 0));
-        ImageDraw(&dst, src, c.srcRec, c.dstRec, WHITE);
-        std::vector<unsigned char> got((unsigned char *)dst.data, (unsigned char *)dst.data + 6);
-        EXPECT_EQ(got, c.want);
-        UnloadImage(src);
-        UnloadImage(dst);
-    }
+    for (const RowCase &c : cases) EXPECT_EQ(DrawnRow(c.src, c.srcRec, c.dstRec), c.want) << c.what;
 }
 
 // A source rectangle partly outside the source is cut to it, and what is
