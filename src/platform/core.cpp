@@ -26,6 +26,7 @@ float wheelMove = 0.0f;
 bool closeRequested = false;
 
 namespace {
+
 // The wheel as raylib 3.5 reads it: each scroll event of a poll replaces
 // the last one (they are not added up), and GetMouseWheelMove reports a
 // poll's value only after the next poll.
@@ -33,10 +34,6 @@ float wheelLastEvent = 0.0f;
 // The scripted exit key's level at the last poll: a scripted press, like a
 // real one, requests the close once.
 bool scriptedExitKeyWasDown = false;
-}  // namespace
-
-namespace {
-
 unsigned int configFlags = 0;
 int exitKey = KEY_ESCAPE;
 int traceLevel = LOG_INFO;

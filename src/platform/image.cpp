@@ -457,7 +457,7 @@ bool DecodePng(SDL_RWops *rw, Image *out, int *layout = nullptr) {
         const uint32_t w = BigEndian32(head + 16), h = BigEndian32(head + 20);
         bool transparency = false;
         wellFormed = w >= 1 && h >= 1 && w <= MAX_IMAGE_SIDE && h <= MAX_IMAGE_SIDE &&
-                 (uint64_t)w * h <= MAX_IMAGE_PIXELS && PngChunksWhole(rw, &transparency);
+                     (uint64_t)w * h <= MAX_IMAGE_PIXELS && PngChunksWhole(rw, &transparency);
         greyWithTransparency = head[25] == 0 && transparency;
         if (layout) *layout = PngLayoutFormat(head[25], transparency);
     }
@@ -806,9 +806,8 @@ void UpdateTexture(Texture2D texture, const void *pixels) {
 void UpdateTextureRec(Texture2D texture, Rectangle rec, const void *pixels) {
     if (texture.id == 0 || texture.id > textures.size() || !textures[texture.id - 1].live || !pixels) return;
     TextureSlot &slot = textures[texture.id - 1];
-    // pixels are R8G8B8A8 rows of rec's width, like the texture's own. A
-    // rectangle that does not lie inside the texture changes nothing, as
-    // the GL call below raylib refuses it.
+    // pixels are rows of rec's width. A rectangle that does not lie inside
+    // the texture changes nothing, as the GL call below raylib refuses it.
     // Whole texels, as the GL call takes them; NaN and huge values are
     // refused before they are converted.
     auto texels = [](float v) { return v > -1e9f && v < 1e9f ? (long long)v : -1; };
@@ -818,7 +817,17 @@ void UpdateTextureRec(Texture2D texture, Rectangle rec, const void *pixels) {
              x0, y0, slot.width, slot.height);
         return;
     }
-    const uint8_t *src = (const uint8_t *)pixels;
+    // The pixels come in the texture's own format, as in raylib 3.5; the
+    // layer keeps its texels as R8G8B8A8.
+    const int bpp = BytesPerPixel(texture.format);
+    if (bpp == 0) {
+        Warn("TEXTURE: [ID %u] cannot update texels of pixel format %d", texture.id, texture.format);
+        return;
+    }
+    TexelBytes converted;
+    if (texture.format != UNCOMPRESSED_R8G8B8A8)
+        converted = ToRgba(Image{const_cast<void *>(pixels), (int)w, (int)h, 1, texture.format});
+    const uint8_t *src = converted.empty() ? (const uint8_t *)pixels : converted.data();
     const size_t stride = (size_t)w * 4, bytes = stride * (size_t)h;
     const bool cpuCopy = !slot.pixels.empty();
     if (cpuCopy)

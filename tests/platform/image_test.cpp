@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/internal.h"  // a texture's texels kept in CPU memory
 #include "platform_test_util.h"
 
 using namespace pt;
@@ -475,9 +476,9 @@ TEST(ImageOps, OneBitAlphaIsSetAboveFifty) {
     }
 }
 
-// Textures carry their image's size, mipmaps and format; a render
-// texture's depth buffer has its fields filled, with an id that is no
-// texture's.
+// Textures carry their image's size, mipmaps and format, and take updates
+// in it; a render texture's depth buffer has its fields filled, with an id
+// that is no texture's.
 TEST(NoWindow, TexturesCarryTheirImagesFormatAndRenderTexturesTheirDepth) {
     ASSERT_FALSE(IsWindowReady());
     for (int format : {UNCOMPRESSED_GRAYSCALE, UNCOMPRESSED_R8G8B8, UNCOMPRESSED_R5G6B5, UNCOMPRESSED_R8G8B8A8}) {
@@ -492,6 +493,21 @@ TEST(NoWindow, TexturesCarryTheirImagesFormatAndRenderTexturesTheirDepth) {
         UnloadTexture(t);
         UnloadImage(img);
     }
+    // Updates come in the texture's own format, as in raylib 3.5: three
+    // bytes a texel for an RGB texture.
+    Image rgb = GenImageColor(2, 1, BLACK);
+    ImageFormat(&rgb, UNCOMPRESSED_R8G8B8);
+    Texture2D t = LoadTextureFromImage(rgb);
+    const unsigned char texels[6] = {1, 2, 3, 4, 5, 6};
+    UpdateTexture(t, texels);
+    int w = 0, h = 0;
+    const uint8_t *kept = plat::TexelsFor(t.id, &w, &h);
+    ASSERT_NE(kept, nullptr);
+    const uint8_t want[8] = {1, 2, 3, 255, 4, 5, 6, 255};
+    EXPECT_EQ(memcmp(kept, want, 8), 0);
+    UnloadTexture(t);
+    UnloadImage(rgb);
+
     const int live = TestLiveTextureCount();
     RenderTexture2D target = LoadRenderTexture(40, 30);
     EXPECT_NE(target.texture.id, 0u);
