@@ -13,6 +13,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/common.sh
+. scripts/deb_src.sh
 . scripts/web_deps.sh
 
 serve=0

@@ -20,7 +20,6 @@
 // process ends. --quit-after=N ends the process after frame N instead
 // (start-up rounds). Only this benchmark builds this file; the game itself
 // has no timing code.
-#include <sys/resource.h>
 #include <time.h>
 
 #include <algorithm>
@@ -33,6 +32,7 @@
 #include "game/flow.h"
 #include "game/state.h"
 #include "platform/testing.h"
+#include "process_stats.h"
 
 namespace {
 
@@ -59,13 +59,6 @@ long long ClockNs(clockid_t id) {
     return (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec;
 }
 
-long long ProcessCpuNs() {
-    rusage ru;
-    getrusage(RUSAGE_SELF, &ru);
-    return ((long long)ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1000000000LL +
-           ((long long)ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) * 1000LL;
-}
-
 void NoteFrame(long frame) {
     if (frame == 1) {
         firstFrameRealNs = ClockNs(CLOCK_REALTIME);
@@ -83,9 +76,7 @@ double Percentile(std::vector<double> v, double p) {
 }
 
 void WriteReport() {
-    rusage ru;
-    getrusage(RUSAGE_SELF, &ru);
-    const double peakMiB = (double)ru.ru_maxrss / 1024.0;
+    const double peakMiB = PeakResidentMiB();
     long begin = -1;
     for (long i = 0, inPlay = 0; i < noteCount; i++)
         if (notes[i].phase == PHASE_PLAY && ++inPlay == kSettleFrames) {

@@ -6,9 +6,7 @@
 #include "game/flow.h"
 
 #include <math.h>
-#include <stdio.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <system_error>
 #include <thread>
@@ -16,6 +14,7 @@
 #include "game/assets.h"
 #include "game/controls.h"
 #include "game/state.h"
+#include "game/system.h"
 #include "play/play.h"
 #include "world/entities.h"
 #include "world/island.h"
@@ -27,9 +26,6 @@ constexpr int SHAKE_FRAMES = 180;
 constexpr int CHEAT_HARVESTED = 173;
 constexpr int CHEAT_QUAKES = 72;
 constexpr int CHEAT_RESOURCES = 10;
-constexpr const char *START_FOLDER_HINT =
-    "; start the game from the folder that holds gfx/ and sfx/, or through the installed launcher "
-    "pebbleheart";
 
 // Waits for Z (confirm) to be released after a press seen during this wait. A key held
 // as the wait begins ends it when released; a press and release between two
@@ -62,26 +58,23 @@ bool ResourceCheatHeld(void) { return IsKeyDown(KEY_R); }
 }  // namespace
 
 void StartUp(void) {
+    // The game reads its files relative to the working directory.
+    EnterDataFolder();
     // The island image is the one input that can make the game unplayable
     // (the scatter would draw for ever); refuse it before any window opens.
     std::string why;
     if (!CheckIslandImage(ISLAND_IMAGE_PATH, why)) {
         // No island image at all most likely means the game was started
-        // from the wrong folder, since it reads its files relative to the
-        // working directory: say where it must be started from.
-        if (access(ISLAND_IMAGE_PATH, F_OK) != 0) why += START_FOLDER_HINT;
-        fprintf(stderr, "%s\n", why.c_str());
-        exit(1);
+        // from the wrong folder: say where it must be started from.
+        if (!PathExists(ISLAND_IMAGE_PATH)) why += StartFolderHint();
+        RefuseToStart(why.c_str());
     }
 
     SetConfigFlags(FLAG_WINDOW_UNDECORATED);
     InitWindow(WINDOW_WIDTH, WINDOW_HEIGHT, "VX-417 - Pebbleheart");
     // raylib reports a window it could not open and returns; the game
     // cannot run without one.
-    if (!IsWindowReady()) {
-        fprintf(stderr, "Pebbleheart: cannot open the window\n");
-        exit(1);
-    }
+    if (!IsWindowReady()) RefuseToStart("Pebbleheart: cannot open the window");
     // raylib ends the process on any message at LOG_ERROR or above, and its
     // audio back end reports a missing sound device at that level, here and
     // again from its mixing thread if a device fails during play. The game

@@ -10,13 +10,12 @@
 #include <string>
 #include <thread>
 
-#include <unistd.h>
-
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif
 
 #include "platform/internal.h"
+#include "platform/system.h"
 
 namespace plat {
 
@@ -154,12 +153,12 @@ void VLog(int level, const char *fmt, va_list args) {
     }
     // Printed straight from the format, so a long file name in a message is
     // never cut short; the lock keeps the line whole.
-    flockfile(stdout);
+    sys::LockStream(stdout);
     printf("%s: ", tag);
     vprintf(fmt, args);
     putchar('\n');
     fflush(stdout);
-    funlockfile(stdout);
+    sys::UnlockStream(stdout);
     if (level >= traceExitLevel) exit(1);
 }
 
@@ -336,7 +335,7 @@ void EndIfDisplayLost() {
     if (win.displayCalls == 0) return;
     fflush(stdout);
     fflush(stderr);
-    _exit(1);
+    std::_Exit(1);
 }
 
 }  // namespace plat

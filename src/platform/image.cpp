@@ -3,7 +3,6 @@
 // image_export.cpp's.
 #include <SDL.h>
 #include <SDL_image.h>
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +11,7 @@
 #include <thread>
 
 #include "platform/internal.h"
+#include "platform/system.h"
 #include "platform/testing.h"
 
 namespace plat {
@@ -29,17 +29,10 @@ void *AllocateTexels(size_t bytes) {
     return calloc(bytes ? bytes : 1, 1);
 #endif
     if (bytes < HUGE_PAGE) return calloc(bytes ? bytes : 1, 1);
-    // Mapped one huge page larger, then cut to a huge-page boundary.
     const size_t length = (bytes + PAGE - 1) / PAGE * PAGE;
-    void *mapped = mmap(nullptr, length + HUGE_PAGE, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED) return nullptr;
-    const uintptr_t start = (uintptr_t)mapped, aligned = (start + HUGE_PAGE - 1) & ~(uintptr_t)(HUGE_PAGE - 1);
-    if (aligned > start) munmap(mapped, aligned - start);
-    const size_t after = HUGE_PAGE - (aligned - start);
-    if (after > 0) munmap((void *)(aligned + length), after);
-#ifdef MADV_HUGEPAGE
-    madvise((void *)aligned, length, MADV_HUGEPAGE);
-#endif
+    void *mapped = sys::MapPages(length);
+    if (!mapped) return nullptr;
+    const uintptr_t aligned = (uintptr_t)mapped;
     // The kernel hands over fresh pages when they are first written, which
     // on some machines (virtual ones above all) costs 10 to 100 ms for the
     // 64 MiB of the island picture on one thread. Big blocks are touched
@@ -73,7 +66,7 @@ void FreeTexels(void *p, size_t bytes) {
     if (bytes < HUGE_PAGE)
         free(p);
     else
-        munmap(p, (bytes + PAGE - 1) / PAGE * PAGE);
+        sys::UnmapPages(p, (bytes + PAGE - 1) / PAGE * PAGE);
 }
 
 namespace {

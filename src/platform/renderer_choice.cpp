@@ -5,14 +5,13 @@
 // at several times the canvas's CPU cost, since it rasterises general
 // triangles where the canvas copies runs of pixels.
 #include <SDL.h>
-#include <dirent.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <cstring>
 #include <string>
 
 #include "platform/internal.h"
+#include "platform/system.h"
 
 namespace plat {
 
@@ -28,28 +27,18 @@ bool ContainsNoCase(const char *text, const char *word) {
     return false;
 }
 
-// Whether some device node lets an OpenGL driver reach graphics hardware:
-// the kernel's DRM nodes, NVIDIA's own, or WSL's GPU bridge.
-bool HasGpuDevice() {
-    if (access("/dev/nvidia0", F_OK) == 0 || access("/dev/dxg", F_OK) == 0) return true;
-    DIR *dri = opendir("/dev/dri");
-    if (!dri) return false;
-    bool found = false;
-    while (const dirent *e = readdir(dri))
-        if (strncmp(e->d_name, "card", 4) == 0 || strncmp(e->d_name, "renderD", 7) == 0) found = true;
-    closedir(dri);
-    return found;
-}
-
 }  // namespace
 
 bool IsCpuRasteriser(const char *glRenderer) {
     if (!glRenderer) return false;
     // Mesa's llvmpipe, softpipe and the old swrast ("Software Rasterizer"),
-    // Microsoft's "GDI Generic", Google's SwiftShader, Apple's software
-    // renderer. A GPU driver built with LLVM says "LLVM" but never these.
-    static const char *const names[] = {"llvmpipe",    "softpipe",    "swrast", "software rasterizer",
-                                        "gdi generic", "swiftshader", "apple software renderer"};
+    // Microsoft's "GDI Generic" (Windows without an OpenGL driver) and its
+    // Basic Render Driver (WARP, Direct3D on the CPU, which Windows' OpenGL
+    // on Direct3D 12 names), Google's SwiftShader, Apple's software renderer.
+    // A GPU driver built with LLVM says "LLVM" but never these.
+    static const char *const names[] = {"llvmpipe",    "softpipe",    "swrast",
+                                        "software rasterizer", "gdi generic", "basic render driver",
+                                        "swiftshader", "apple software renderer"};
     for (const char *name : names)
         if (ContainsNoCase(glRenderer, name)) return true;
     return false;
@@ -67,7 +56,7 @@ std::string MachineGlRenderer(bool *holdsGlLibrary) {
     if (hooks.glRendererFaked) return hooks.fakeGlRenderer;
     // Without any GPU device OpenGL can only be a CPU rasteriser, and
     // loading one just to read its name costs about 80 ms of start-up.
-    if (!HasGpuDevice()) return "";
+    if (!sys::MayHaveGpu()) return "";
     // The library stays loaded until the caller has made its renderer, so
     // a GPU's driver is loaded once.
     *holdsGlLibrary = SDL_GL_LoadLibrary(nullptr) == 0;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/internal.h"
+#include "platform/system.h"
 
 namespace plat {
 
@@ -65,7 +66,7 @@ bool TestUseHeadless(const char *renderDriver) {
     if (!renderDriver) return false;
     std::string driver = renderDriver;
     if (driver != "software" && driver != "opengl" && driver != "auto") return false;
-    setenv("ALSOFT_DRIVERS", "null", 1);
+    sys::SetEnvironment("ALSOFT_DRIVERS", "null");
     if (driver == "auto") {
         // No driver named, whatever the environment says: InitWindow
         // chooses as it does for the game.

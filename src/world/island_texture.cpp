@@ -18,7 +18,6 @@
 // has cores to spare, helper threads compose the bands while the calling
 // thread uploads them; the helpers are joined before the texture is
 // returned.
-#include <sched.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -30,6 +29,7 @@
 #include <vector>
 
 #include "game/assets.h"
+#include "game/system.h"
 #include "world/island.h"
 
 uint8_t trimDone[MAP_CELLS];
@@ -364,11 +364,7 @@ int SpareCores() {
 #ifdef __EMSCRIPTEN__
     return 0;  // the web build has the one thread
 #endif
-    int cores = 0;
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0) cores = CPU_COUNT(&set);
-    if (cores <= 0) cores = (int)std::thread::hardware_concurrency();
-    return std::max(0, std::min(cores - 1, 2));
+    return std::max(0, std::min(UsableCores() - 1, 2));
 }
 
 // Bands composed by helper threads, handed to the calling thread in order.

@@ -1,0 +1,11 @@
+// What the timed game asks of the operating system about its own process,
+// in one small file per system (system/posix.cpp, system/windows.cpp).
+#ifndef PEBBLEHEART_BENCH_PROCESS_STATS_H
+#define PEBBLEHEART_BENCH_PROCESS_STATS_H
+
+// User and system CPU time of every thread of this process so far.
+long long ProcessCpuNs();
+// The most memory this process has held resident so far, in MiB.
+double PeakResidentMiB();
+
+#endif

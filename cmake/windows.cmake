@@ -1,0 +1,46 @@
+# The Windows build (x86-64, cross-compiled with Debian's mingw-w64 through
+# cmake/windows-toolchain.cmake; scripts/windows.sh sets it up). SDL2 and
+# SDL2_image are static libraries linked into the exe; OpenAL Soft is
+# OpenAL32.dll, shipped beside it. All three were built by
+# scripts/windows_deps.sh under PEBBLE_WINDOWS_DEPS. They are offered under
+# the target names the rest of the build links, so the platform layer's
+# build stays the same as on Linux.
+
+set(PEBBLE_WINDOWS_DEPS "" CACHE PATH "Folder holding sdl2/, sdl2-image/ and openal-soft/ built for Windows")
+foreach(file sdl2/lib/libSDL2.a sdl2-image/lib/libSDL2_image.a openal-soft/lib/libOpenAL32.dll.a)
+  if(NOT EXISTS "${PEBBLE_WINDOWS_DEPS}/${file}")
+    message(FATAL_ERROR "${PEBBLE_WINDOWS_DEPS}/${file} is missing: build the Windows version with ./scripts/windows.sh")
+  endif()
+endforeach()
+
+# SDL2's own package names the Windows libraries it needs. It is used
+# without SDL2main, whose renaming of main does not fit int main(void).
+find_package(SDL2 CONFIG REQUIRED PATHS "${PEBBLE_WINDOWS_DEPS}/sdl2" NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+add_library(PkgConfig::SDL2 INTERFACE IMPORTED)
+target_link_libraries(PkgConfig::SDL2 INTERFACE SDL2::SDL2-static)
+
+# A static SDL2_image writes no pkg-config file, and its CMake package asks
+# for a libpng it does not use (PNG goes through its built-in stb reader):
+# the library file is linked directly.
+add_library(PkgConfig::SDL2_IMAGE INTERFACE IMPORTED)
+target_include_directories(PkgConfig::SDL2_IMAGE INTERFACE "${PEBBLE_WINDOWS_DEPS}/sdl2-image/include/SDL2")
+target_link_libraries(PkgConfig::SDL2_IMAGE INTERFACE "${PEBBLE_WINDOWS_DEPS}/sdl2-image/lib/libSDL2_image.a"
+  PkgConfig::SDL2)
+
+add_library(PkgConfig::OPENAL INTERFACE IMPORTED)
+target_include_directories(PkgConfig::OPENAL INTERFACE "${PEBBLE_WINDOWS_DEPS}/openal-soft/include")
+target_link_libraries(PkgConfig::OPENAL INTERFACE "${PEBBLE_WINDOWS_DEPS}/openal-soft/lib/libOpenAL32.dll.a")
+
+# The build's own folders are left out of what the compiler writes, and the
+# linker writes no time stamp, so the same sources give the same exe.
+add_compile_options("-ffile-prefix-map=${PROJECT_SOURCE_DIR}=." "-ffile-prefix-map=${PROJECT_BINARY_DIR}=.")
+# The C and C++ runtimes and the thread library go into each program, so it
+# needs only Windows' own DLLs (and OpenAL32.dll beside it).
+add_link_options(-static -static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp)
+
+# Makes target a program a player starts: a window program (no console
+# window opens beside the game; standard output and error still reach a
+# file or pipe they are sent to), stripped of its symbols.
+function(pebble_windows_program target)
+  target_link_options(${target} PRIVATE -mwindows -s)
+endfunction()

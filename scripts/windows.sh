@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# Builds the Windows version of Pebbleheart (64-bit) into
+# build-windows/pebbleheart-windows-x64.zip: pebbleheart.exe, OpenAL32.dll,
+# gfx/, sfx/, README.txt and licences/ (the licences of what it ships and
+# where their sources come from). Cross-compiled with Debian's mingw-w64;
+# SDL2, SDL2_image and OpenAL Soft are built from Debian's source packages
+# once and kept in build-windows/deps/ (scripts/windows_deps.sh). Installs
+# what it needs from Debian when missing.
+#
+#   ./scripts/windows.sh          build the zip
+#   ./scripts/windows.sh --check  also build the programs the Windows tests
+#                                 and benchmarks run under Wine, into
+#                                 build-windows/check/
+#
+# The zip is the same, byte for byte, wherever the same sources are built:
+# its time stamps are SOURCE_DATE_EPOCH, or else the last commit's time.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/common.sh
+. scripts/deb_src.sh
+. scripts/windows_deps.sh
+
+check=0
+for arg in "$@"; do
+    case "$arg" in
+    --check) check=1 ;;
+    *)
+        echo "usage: $0 [--check]" >&2
+        exit 2
+        ;;
+    esac
+done
+
+# dpkg-dev unpacks what apt-get source fetches; the desktop SDL packages name
+# the versions to build.
+ensure_packages g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
+    cmake make dpkg-dev python3 libsdl2-dev libsdl2-image-dev
+
+WIN_DIR="$PWD/build-windows"
+export WIN_DEPS="$WIN_DIR/deps"
+export WIN_JOBS="${PEBBLE_WINDOWS_JOBS:-$(nproc)}"
+
+build_windows_deps
+
+# The game itself (see cmake/windows.cmake).
+targets=(pebbleheart)
+if [ "$check" -eq 1 ]; then
+    targets+=(pebbleheart_screen_check bench_real_window_game)
+fi
+cmake -S . -B "$WIN_DIR/game" -G "Unix Makefiles" \
+    -DCMAKE_TOOLCHAIN_FILE="$WIN_TOOLCHAIN_FILE" -DCMAKE_BUILD_TYPE=Release \
+    -DPEBBLE_WINDOWS_DEPS="$WIN_DEPS" -DPEBBLE_TESTS=OFF -DPEBBLE_TOOLS=OFF \
+    -DPEBBLE_BENCH="$([ "$check" -eq 1 ] && echo ON || echo OFF)" \
+    -DPEBBLE_WINDOWS_CHECK="$([ "$check" -eq 1 ] && echo ON || echo OFF)"
+cmake --build "$WIN_DIR/game" -j"$WIN_JOBS" --target "${targets[@]}"
+
+# Text files get Windows' line ends, so every editor shows them as meant.
+crlf() {
+    sed 's/\r*$/\r/' "$1" >"$2"
+}
+
+# What the player unzips: the game beside its DLL and its data.
+stage="$WIN_DIR/zip"
+rm -rf "$stage"
+mkdir -p "$stage/licences"
+cp "$WIN_DIR/game/pebbleheart.exe" "$WIN_DEPS/openal-soft/bin/OpenAL32.dll" "$stage/"
+cp -r gfx sfx "$stage/"
+crlf dist/windows/README.txt "$stage/README.txt"
+crlf dist/debian/copyright "$stage/licences/Pebbleheart.txt"
+crlf "$WIN_DEPS/sdl2/share/licence/copyright" "$stage/licences/SDL2.txt"
+crlf "$WIN_DEPS/sdl2-image/share/licence/copyright" "$stage/licences/SDL2_image.txt"
+crlf "$WIN_DEPS/openal-soft/share/licence/copyright" "$stage/licences/OpenAL-Soft.txt"
+crlf "$WIN_DEPS/openal-soft/share/licence/COPYING" "$stage/licences/OpenAL-Soft-LGPL.txt"
+# The C runtime's start-up code and the thread library (mingw-w64), and
+# GCC's runtime libraries, are linked into the exe and the DLL.
+crlf /usr/share/doc/mingw-w64-x86-64-dev/copyright "$stage/licences/mingw-w64-runtime.txt"
+crlf /usr/share/doc/gcc-mingw-w64-base/copyright "$stage/licences/GCC-runtime.txt"
+
+source_of() {
+    local prefix="$WIN_DEPS/$1/share/licence"
+    echo "$(cat "$prefix/source-package") $(cat "$prefix/source-version")"
+}
+read -r sdl_pkg sdl_ver < <(source_of sdl2)
+read -r image_pkg image_ver < <(source_of sdl2-image)
+read -r openal_pkg openal_ver < <(source_of openal-soft)
+{
+    echo "Where the source code of what this archive holds comes from"
+    echo
+    echo "pebbleheart.exe is Pebbleheart, linked with SDL2 and SDL2_image"
+    echo "(zlib licence) and the runtime libraries of the mingw-w64 compiler"
+    echo "(GCC $(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix),"
+    echo "mingw-w64 $(dpkg-query -W -f='${Version}' mingw-w64-x86-64-dev)). OpenAL32.dll is OpenAL Soft"
+    echo "(GNU LGPL, licences/OpenAL-Soft-LGPL.txt), built as it came."
+    echo
+    echo "Each library was built from Debian's source package, as Debian"
+    echo "publishes it at https://deb.debian.org/debian/pool/main/ and as"
+    echo "\"apt-get source <package>=<version>\" fetches it:"
+    echo
+    echo "  SDL2         $sdl_pkg $sdl_ver"
+    echo "  SDL2_image   $image_pkg $image_ver"
+    echo "  OpenAL Soft  $openal_pkg $openal_ver"
+    echo "  mingw-w64    mingw-w64 $(dpkg-query -W -f='${source:Version}' mingw-w64-x86-64-dev)"
+    echo "  GCC          gcc-mingw-w64 $(dpkg-query -W -f='${source:Version}' gcc-mingw-w64-base)"
+    echo
+    echo "The settings they were built with:"
+    echo
+    for lib in sdl2 sdl2-image openal-soft; do
+        echo "  $(cat "$WIN_DEPS/$lib/.built-from")"
+    done
+} >"$WIN_DIR/SOURCES.txt"
+crlf "$WIN_DIR/SOURCES.txt" "$stage/licences/SOURCES.txt"
+
+epoch="${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || echo 0)}"
+python3 scripts/make_zip.py "$stage" "$WIN_DIR/pebbleheart-windows-x64.zip" "$epoch"
+echo "The Windows version is $WIN_DIR/pebbleheart-windows-x64.zip ($(stat -c %s "$WIN_DIR/pebbleheart-windows-x64.zip") bytes)"
+
+if [ "$check" -eq 1 ]; then
+    mkdir -p "$WIN_DIR/check"
+    cp "$WIN_DIR/game/tests/windows/pebbleheart_screen_check.exe" "$WIN_DIR/game/bench_real_window_game.exe" \
+        "$WIN_DEPS/openal-soft/bin/OpenAL32.dll" "$WIN_DIR/check/"
+fi

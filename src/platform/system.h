@@ -1,0 +1,39 @@
+// What the platform layer asks of the operating system, in one small file
+// per system (system/posix.cpp, system/windows.cpp), chosen by the build.
+// windows.h must stay out of every file that includes raylib.h (both name
+// Rectangle, CloseWindow, LoadImage, PlaySound, ...), so the layer reaches
+// the system only through these plain functions.
+#ifndef PEBBLEHEART_PLATFORM_SYSTEM_H
+#define PEBBLEHEART_PLATFORM_SYSTEM_H
+
+#include <cstddef>
+#include <cstdio>
+
+namespace plat {
+namespace sys {
+
+// length bytes (a multiple of 4096) of fresh memory straight from the
+// system: reads as zeros and costs nothing until written. Aligned to 2 MiB
+// and backed by huge pages where the system does that by itself. nullptr
+// when there is none to be had.
+void *MapPages(size_t length);
+// Returns memory from MapPages (the same length) to the system.
+void UnmapPages(void *p, size_t length);
+
+// Holds the stream for this thread while it writes one log line.
+void LockStream(FILE *stream);
+void UnlockStream(FILE *stream);
+
+// Sets an environment variable of this process, seen by the libraries it
+// has loaded or loads later.
+void SetEnvironment(const char *name, const char *value);
+
+// False when the system shows for certain that no graphics hardware can be
+// reached (Linux: no device node for one); true where only asking a graphics
+// driver can tell.
+bool MayHaveGpu();
+
+}  // namespace sys
+}  // namespace plat
+
+#endif

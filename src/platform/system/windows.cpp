@@ -1,0 +1,41 @@
+// The platform layer's system calls on Windows. windows.h lives here only:
+// its names clash with raylib.h's.
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+
+#include <cstdlib>
+
+#include "platform/system.h"
+
+namespace plat {
+namespace sys {
+
+// Committed pages read as zeros and get their memory when first written.
+// Windows gives huge ("large") pages only to programs holding a privilege
+// players do not have, so these are ordinary pages.
+void *MapPages(size_t length) { return VirtualAlloc(nullptr, length, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE); }
+
+void UnmapPages(void *p, size_t length) {
+    (void)length;  // a release frees the whole block VirtualAlloc made
+    VirtualFree(p, 0, MEM_RELEASE);
+}
+
+void LockStream(FILE *stream) { _lock_file(stream); }
+
+void UnlockStream(FILE *stream) { _unlock_file(stream); }
+
+void SetEnvironment(const char *name, const char *value) {
+    // The C runtime keeps its own copy of the environment, which getenv
+    // reads (OpenAL Soft among others); the system's copy is what
+    // GetEnvironmentVariable reads (SDL).
+    _putenv_s(name, value);
+    SetEnvironmentVariableA(name, value);
+}
+
+// Windows lists no device that would tell: only the OpenGL driver can say
+// whether it runs on graphics hardware.
+bool MayHaveGpu() { return true; }
+
+}  // namespace sys
+}  // namespace plat
