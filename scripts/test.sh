@@ -6,10 +6,14 @@ cd "$(dirname "$0")/.."
 . scripts/common.sh
 
 # dpkg-dev, lintian and desktop-file-utils build and check the Debian package
-# and the menu entry (tests/install); chromium runs the web tests (tests/web).
+# and the menu entry (tests/install); chromium runs the web tests (tests/web);
+# Wine, with the X and OpenGL libraries it loads and its fonts, runs the
+# Windows build (tests/windows).
 ensure_packages "${PLAY_PACKAGES[@]}" libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-apps \
     imagemagick libegl-mesa0 libgl1-mesa-dri clang libclang-rt-14-dev \
-    dpkg-dev lintian desktop-file-utils chromium
+    dpkg-dev lintian desktop-file-utils chromium \
+    wine wine64 libgl1 libxrandr2 libxi6 libxcursor1 libxrender1 libxinerama1 libxcomposite1 libxfixes3 \
+    libxxf86vm1 fonts-wine
 # The web tests run on node and npm: Debian packages npm on its own, while a
 # node installed from elsewhere may bring its own npm.
 if ! command -v npm >/dev/null 2>&1; then
@@ -19,6 +23,9 @@ fi
 # The web version and the scripted screen program of its tests
 # (build-web/site, build-web/check-site), and the browser driver they use.
 ./scripts/web.sh --check
+# The Windows version and the programs its tests run under Wine
+# (build-windows/pebbleheart-windows-x64.zip, build-windows/check/).
+./scripts/windows.sh --check
 if ! cmp -s tests/web/package-lock.json tests/web/node_modules/.pebble-installed-lock; then
     (cd tests/web && npm ci --no-audit --no-fund && cp package-lock.json node_modules/.pebble-installed-lock)
 fi
@@ -33,7 +40,7 @@ export ALSOFT_DRIVERS=null
 # clang, AddressSanitizer and UndefinedBehaviorSanitizer, in "<dir>-robustness".
 dir="${PEBBLE_BUILD_DIR:-build-test}"
 robust="$dir-robustness"
-build_tree "$dir" -DPEBBLE_TESTS=ON -DPEBBLE_BENCH=ON -DPEBBLE_WEB_TESTS=ON
+build_tree "$dir" -DPEBBLE_TESTS=ON -DPEBBLE_BENCH=ON -DPEBBLE_WEB_TESTS=ON -DPEBBLE_WINDOWS_TESTS=ON
 CC=clang CXX=clang++ build_tree "$robust" -DPEBBLE_SANITIZE=ON -DPEBBLE_ROBUSTNESS=ON \
     -DPEBBLE_TESTS=OFF -DPEBBLE_BENCH=OFF -DPEBBLE_TOOLS=OFF
 

@@ -13,13 +13,21 @@
 # screenshot of every screen (kept in the output folder) differs from the
 # others in the regions that screen owns (e2e_screen_check).
 #
-# Usage: playthrough.sh <pebbleheart binary> <output folder> <e2e_screen_check>
+# With "wine" after the arguments the game is the Windows build's exe, run
+# by Wine (WINEPREFIX and the rest of Wine's settings come from the
+# environment) from a working directory of its own, not the exe's folder,
+# and with Wine's sound drivers off: it must find its files beside itself,
+# say that it runs silent and play on.
+#
+# Usage: playthrough.sh <pebbleheart binary> <output folder> <e2e_screen_check> [wine]
 # Exit status: 0 passed, 1 failed, 77 skipped (Xvfb or xdotool missing).
 set -uo pipefail
 
-GAME=${1:?usage: playthrough.sh <pebbleheart> <output folder> <e2e_screen_check>}
-OUT=${2:?usage: playthrough.sh <pebbleheart> <output folder> <e2e_screen_check>}
-CHECK=${3:?usage: playthrough.sh <pebbleheart> <output folder> <e2e_screen_check>}
+GAME=${1:?usage: playthrough.sh <pebbleheart> <output folder> <e2e_screen_check> [wine]}
+OUT=${2:?usage: playthrough.sh <pebbleheart> <output folder> <e2e_screen_check> [wine]}
+CHECK=${3:?usage: playthrough.sh <pebbleheart> <output folder> <e2e_screen_check> [wine]}
+WINE=0
+[ "${4:-}" = wine ] && WINE=1
 
 SKIP=77
 HOLD=0.2        # seconds a key is held: about 12 frames at 60 per second
@@ -41,7 +49,12 @@ else
     echo "FAIL: neither import (imagemagick) nor xwd (x11-apps) is installed to take screenshots"
     exit 1
 fi
-[ -x "$GAME" ] || { echo "FAIL: $GAME is not an executable"; exit 1; }
+if [ "$WINE" -eq 1 ]; then
+    [ -f "$GAME" ] || { echo "FAIL: $GAME is missing"; exit 1; }
+    command -v wine >/dev/null 2>&1 || { echo "FAIL: wine is not installed"; exit 1; }
+else
+    [ -x "$GAME" ] || { echo "FAIL: $GAME is not an executable"; exit 1; }
+fi
 [ -x "$CHECK" ] || { echo "FAIL: $CHECK is not an executable"; exit 1; }
 
 rm -rf "$OUT"
@@ -96,7 +109,16 @@ start_xvfb "$OUT" || fail "$XVFB_FAILURE"
 echo "Xvfb on display $DISPLAY"
 
 # --- the game ---------------------------------------------------------------
-SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null "$GAME" >"$STDOUT" 2>"$STDERR" &
+if [ "$WINE" -eq 1 ]; then
+    mkdir -p "$OUT/elsewhere"
+    (
+        cd "$OUT/elsewhere" || exit 1
+        WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}winealsa.drv,winepulse.drv,wineoss.drv=d" \
+            exec wine "$GAME"
+    ) >"$STDOUT" 2>"$STDERR" &
+else
+    SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null "$GAME" >"$STDOUT" 2>"$STDERR" &
+fi
 GAME_PID=$!
 START_NS=$(date +%s%N)
 # Kills the game if it is still running after GAME_LIMIT seconds; ends by
@@ -186,12 +208,25 @@ echo "first moving frame after $((($(date +%s%N) - START_NS) / 1000000)) ms"
 
 # Without any GPU device OpenGL could only be a CPU rasteriser: the game
 # must draw on its software canvas and present it without loading OpenGL.
+# On Windows only the OpenGL driver can tell, so there the game asks it,
+# and Wine's answer is Mesa's llvmpipe.
 if ! ls /dev/dri/card* /dev/dri/renderD* /dev/nvidia0 /dev/dxg >/dev/null 2>&1; then
     grep -aq '^INFO: DISPLAY: window 1200x600, renderer software' "$STDOUT" ||
         fail "no GPU here, yet the game did not choose its software canvas"
-    ! grep -Eq 'libGL|libEGL|_dri\.so' "/proc/$GAME_PID/maps" ||
-        fail "the game loaded OpenGL although it draws on its canvas"
-    echo "ok   no GPU device: the game draws on its canvas and loaded no OpenGL"
+    if [ "$WINE" -eq 1 ]; then
+        grep -aq 'OpenGL here is llvmpipe.*a CPU rasteriser' "$STDOUT" ||
+            fail "the game did not say that it took the canvas because Wine's OpenGL is llvmpipe"
+        echo "ok   no GPU device: Wine's OpenGL is llvmpipe, the game draws on its canvas"
+    else
+        ! grep -Eq 'libGL|libEGL|_dri\.so' "/proc/$GAME_PID/maps" ||
+            fail "the game loaded OpenGL although it draws on its canvas"
+        echo "ok   no GPU device: the game draws on its canvas and loaded no OpenGL"
+    fi
+fi
+if [ "$WINE" -eq 1 ]; then
+    grep -aq '^INFO: AUDIO: no output device, running silent' "$STDOUT" ||
+        fail "without a sound device the game did not say that it runs silent"
+    echo "ok   no sound device: the game runs silent"
 fi
 sleep 1
 shot title

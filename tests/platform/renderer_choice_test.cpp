@@ -53,6 +53,32 @@ TEST(RendererChoice, NamedDriverWinsOtherwiseTheRendererStringDecides) {
     }
 }
 
+// On Windows the same choice reads what Windows' OpenGL drivers call
+// themselves: Microsoft's own software OpenGL where no vendor driver is
+// installed, OpenGL on Direct3D 12 over WARP (the Basic Render Driver), and
+// Wine's OpenGL, which is the Linux machine's (llvmpipe without a GPU).
+TEST(RendererChoice, WindowsDriversAreToldApartTheSameWay) {
+    struct Case {
+        const char *gl;
+        RendererChoice want;
+    };
+    const Case cases[] = {
+        {"GDI Generic", RendererChoice::Canvas},
+        {"D3D12 (Microsoft Basic Render Driver)", RendererChoice::Canvas},
+        {"Microsoft Basic Render Driver", RendererChoice::Canvas},
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", RendererChoice::Canvas},
+        {"", RendererChoice::Canvas},
+        {"NVIDIA GeForce RTX 3060/PCIe/SSE2", RendererChoice::OpenGl},
+        {"AMD Radeon(TM) Graphics", RendererChoice::OpenGl},
+        {"Intel(R) UHD Graphics 630", RendererChoice::OpenGl},
+        {"D3D12 (Intel(R) Iris(R) Xe Graphics)", RendererChoice::OpenGl},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.gl);
+        EXPECT_EQ(plat::ChooseRenderer(nullptr, c.gl), c.want);
+    }
+}
+
 // Whether some OpenGL or EGL library, or a Mesa driver, is mapped into
 // this process.
 bool OpenGlLoaded() {
