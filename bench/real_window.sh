@@ -7,7 +7,11 @@
 #
 # Each NAME=BINARY is one configuration: a bench_real_window_game binary and
 # optional environment settings for it (e.g. an older build to compare, or
-# SDL_RENDER_DRIVER=opengl). Placements: "all" (every core) and "pinned"
+# SDL_RENDER_DRIVER=opengl). A BINARY ending in .exe is the Windows build
+# (./scripts/windows.sh --check puts it in build-windows/check/), run by
+# Wine in a fresh prefix under the output folder, with a Wine server kept
+# running for the whole benchmark, as on a desktop where Wine is in use;
+# the server's own CPU time over the walk is reported beside the game's. Placements: "all" (every core) and "pinned"
 # (the game and the X server both on cores 0 and 1, as on a two-core
 # machine). Rounds alternate: round 1 of every configuration and placement,
 # then round 2, ..., so that a noisy moment of the shared machine falls on
@@ -51,7 +55,10 @@ for config in "$@"; do
     bin=${rest%%,*}
     envs=""
     [ "$rest" != "$bin" ] && envs=${rest#*,}
-    [ -x "$bin" ] || { echo "$bin is not an executable"; exit 1; }
+    case $bin in
+        *.exe) [ -f "$bin" ] || { echo "$bin is missing"; exit 1; } ;;
+        *) [ -x "$bin" ] || { echo "$bin is not an executable"; exit 1; } ;;
+    esac
     NAMES+=("$name")
     BINARY[$name]=$bin
     ENVS[$name]=${envs//,/ }
@@ -63,8 +70,10 @@ mkdir -p "$OUT"
 OUT=$(cd "$OUT" && pwd)
 XVFB_PID=""
 GAME_PID=""
+WINESERVER_PID=""
 cleanup() {
     [ -n "$GAME_PID" ] && kill -KILL "$GAME_PID" 2>/dev/null
+    [ -n "$WINESERVER_PID" ] && wineserver -k 2>/dev/null
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
     wait 2>/dev/null
 }
@@ -72,6 +81,21 @@ trap cleanup EXIT
 
 . "$(dirname "$0")/../tests/e2e/x_session.sh"
 start_xvfb "$OUT" || { echo "$XVFB_FAILURE"; exit 1; }
+
+# The Windows configurations' Wine: a fresh prefix and its server, started
+# here (in the foreground of its own process, so its CPU time can be read).
+for name in "${NAMES[@]}"; do
+    case ${BINARY[$name]} in *.exe) ;; *) continue ;; esac
+    . "$(dirname "$0")/../tests/windows/wine_session.sh"
+    rm -rf "$OUT/wine-prefix"
+    use_wine_prefix "$OUT/wine-prefix"
+    wineboot -i >"$OUT/wineboot.log" 2>&1 || { echo "wineboot failed (see $OUT/wineboot.log)"; exit 1; }
+    wineserver -k 2>/dev/null
+    wineserver -w 2>/dev/null
+    wineserver -f -p >"$OUT/wineserver.log" 2>&1 &
+    WINESERVER_PID=$!
+    break
+done
 
 # CPU time (user + system, in clock ticks) a process has used so far.
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0; }
@@ -109,10 +133,15 @@ run() {
     [ "$place" = pinned ] && cpus=0,1
     [ "$mode" = start ] && quit=(--quit-after=1)
     taskset -pc "$cpus" "$XVFB_PID" >/dev/null
+    [ -n "$WINESERVER_PID" ] && taskset -pc "$cpus" "$WINESERVER_PID" >/dev/null
     rm -f "$report"
+    # The Windows build has no x11 video driver: SDL on Windows draws
+    # through Wine's windows, whatever it is told.
+    local launch=("${BINARY[$name]}") video=(SDL_VIDEODRIVER=x11)
+    case ${BINARY[$name]} in *.exe) launch=(wine "${BINARY[$name]}") video=(-u SDL_VIDEODRIVER) ;; esac
     # shellcheck disable=SC2086
-    env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null ${ENVS[$name]} \
-        taskset -c "$cpus" "${BINARY[$name]}" --report="$report" --t0="$(date +%s%N)" "${quit[@]}" \
+    env "${video[@]}" SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null ${ENVS[$name]} \
+        taskset -c "$cpus" "${launch[@]}" --report="$report" --t0="$(date +%s%N)" "${quit[@]}" \
         >"$log" 2>&1 &
     GAME_PID=$!
     if [ "$mode" = walk ]; then
@@ -124,10 +153,12 @@ run() {
         done
         [ -n "$wid" ] || { echo "  $name $place: no window"; kill -KILL "$GAME_PID"; wait "$GAME_PID"; return; }
         timeout 10 xdotool windowfocus --sync "$wid" >/dev/null 2>&1
-        local x0 x1
+        local x0 x1 w0=0 w1=0
         x0=$(ticks "$XVFB_PID")
+        [ -n "$WINESERVER_PID" ] && w0=$(ticks "$WINESERVER_PID")
         walk
         x1=$(ticks "$XVFB_PID")
+        [ -n "$WINESERVER_PID" ] && w1=$(ticks "$WINESERVER_PID")
         key Escape 0.2
     fi
     for _ in $(seq 150); do
@@ -147,8 +178,10 @@ run() {
         local seconds
         seconds=$(awk -v l="$line" 'BEGIN { n = split(l, kv, " "); for (i = 1; i <= n; i++) {
             split(kv[i], p, "="); v[p[1]] = p[2] } print v["play_frames"] / 60 }')
-        line="$line xvfb_share=$(awk -v a="$x0" -v b="$x1" -v s="$seconds" -v hz="$(getconf CLK_TCK)" \
-            'BEGIN { printf "%.3f", (s > 0 ? (b - a) / hz / s : 0) }')"
+        share() { awk -v a="$1" -v b="$2" -v s="$seconds" -v hz="$(getconf CLK_TCK)" \
+            'BEGIN { printf "%.3f", (s > 0 ? (b - a) / hz / s : 0) }'; }
+        line="$line xvfb_share=$(share "$x0" "$x1")"
+        case ${BINARY[$name]} in *.exe) line="$line wineserver_share=$(share "$w0" "$w1")" ;; esac
     fi
     echo "$line" >>"$OUT/$name.$place.$mode"
     echo "  $name $place $mode $round: $line"
@@ -182,8 +215,8 @@ done
     echo
     echo "Medians: $STARTS start-up rounds, $ROUNDS walking rounds."
     echo
-    echo "| configuration | cores | renderer | first frame ms | play frames | interval p50 ms | p95 ms | max ms | CPU ms/frame | CPU share of one core | X server share | peak MiB |"
-    echo "|---|---|---|---|---|---|---|---|---|---|---|---|"
+    echo "| configuration | cores | renderer | first frame ms | play frames | interval p50 ms | p95 ms | max ms | CPU ms/frame | CPU share of one core | X server share | Wine server share | peak MiB |"
+    echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|"
     for name in "${NAMES[@]}"; do
         for place in "${PLACES[@]}"; do
             w="$OUT/$name.$place.walk" s="$OUT/$name.$place.start"
@@ -192,6 +225,7 @@ done
             echo "| $name | $place | ${renderer:--} | $(median "$s" first_frame_ms) | $(median "$w" play_frames) |" \
                 "$(median "$w" p50_ms) | $(median "$w" p95_ms) | $(median "$w" max_ms) |" \
                 "$(median "$w" cpu_ms_per_frame) | $(median "$w" cpu_share) | $(median "$w" xvfb_share) |" \
+                "$(median "$w" wineserver_share) |" \
                 "$(median "$w" peak_rss_mib) |"
         done
     done

@@ -65,7 +65,11 @@ void NoteFrame(long frame) {
         std::snprintf(rendererName, sizeof rendererName, "%s", TestRendererName());
     }
     if (noteCount < kMaxFrames) notes[noteCount++] = {ClockNs(CLOCK_MONOTONIC), ProcessCpuNs(), gamePhase};
-    if (quitAfter > 0 && frame >= quitAfter) exit(0);
+    // A close request, as Escape makes: the game's next frame ends the
+    // process as usual. (An exit from inside the hook would be an exit from
+    // inside the layer's call to the display, which the layer takes for a
+    // lost display: status 1 at once, no exit handlers, no report.)
+    if (quitAfter > 0 && frame >= quitAfter) TestRequestClose();
 }
 
 double Percentile(std::vector<double> v, double p) {
