@@ -27,9 +27,20 @@ target_include_directories(PkgConfig::SDL2_IMAGE INTERFACE "${PEBBLE_WINDOWS_DEP
 target_link_libraries(PkgConfig::SDL2_IMAGE INTERFACE "${PEBBLE_WINDOWS_DEPS}/sdl2-image/lib/libSDL2_image.a"
   PkgConfig::SDL2)
 
+# ld lays out a program's import tables in the order of the import
+# libraries' file names as it was given them, so the exe's bytes would
+# depend on where the checkout lies (an absolute path sorts before or after
+# the system's /usr/...). Named relative to the folder the program is linked
+# in, the library keeps its place wherever the checkout is.
 add_library(PkgConfig::OPENAL INTERFACE IMPORTED)
 target_include_directories(PkgConfig::OPENAL INTERFACE "${PEBBLE_WINDOWS_DEPS}/openal-soft/include")
-target_link_libraries(PkgConfig::OPENAL INTERFACE "${PEBBLE_WINDOWS_DEPS}/openal-soft/lib/libOpenAL32.dll.a")
+target_link_libraries(PkgConfig::OPENAL INTERFACE
+  "-Wl,$<PATH:RELATIVE_PATH,${PEBBLE_WINDOWS_DEPS}/openal-soft/lib/libOpenAL32.dll.a,$<TARGET_PROPERTY:BINARY_DIR>>")
+
+# As the Linux build's RelWithDebInfo, without the debug information the
+# shipped exe would drop anyway.
+set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
 
 # The build's own folders are left out of what the compiler writes, and the
 # linker writes no time stamp, so the same sources give the same exe.

@@ -43,9 +43,7 @@ win_cmake_install() {
         "${WIN_COMMON_SETTINGS[@]}" -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR=lib \
         -DCMAKE_C_FLAGS="$map" -DCMAKE_CXX_FLAGS="$map" "$@"
     cmake --build "$build" -j"$WIN_JOBS"
-    # Stripped: programs and DLLs lose their symbols (static libraries keep
-    # theirs).
-    cmake --install "$build" --strip
+    cmake --install "$build"
 }
 
 # Unpacks the Debian source package name=version into $WIN_DEPS/src (apt's
@@ -128,7 +126,8 @@ build_windows_sdl2_image() {
 
 # OpenAL Soft as OpenAL32.dll with the WASAPI, DirectSound and WinMM back
 # ends (and its null and wave writers), linked so that it needs only
-# Windows' own DLLs. Its source comes from Debian's next release through an
+# Windows' own DLLs, without symbols and without a time stamp (strip would
+# write one in). Its source comes from Debian's next release through an
 # apt state of its own under $WIN_DEPS/apt: the system's package sources
 # are not touched.
 build_windows_openal() {
@@ -140,7 +139,7 @@ build_windows_openal() {
         -DALSOFT_BACKEND_PIPEWIRE=OFF -DALSOFT_BACKEND_PULSEAUDIO=OFF -DALSOFT_BACKEND_JACK=OFF
         -DALSOFT_BACKEND_SDL2=OFF -DALSOFT_BACKEND_SDL3=OFF -DALSOFT_BACKEND_PORTAUDIO=OFF
         -DALSOFT_REQUIRE_WASAPI=ON -DALSOFT_REQUIRE_DSOUND=ON -DALSOFT_REQUIRE_WINMM=ON
-        "-DCMAKE_SHARED_LINKER_FLAGS=-static -static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp")
+        "-DCMAKE_SHARED_LINKER_FLAGS=-static -static-libgcc -static-libstdc++ -s -Wl,--no-insert-timestamp")
     local want="openal-soft $WIN_OPENAL_VERSION ($WIN_OPENAL_SUITE); $(win_compiler_id); ${settings[*]}"
     if win_dep_current "$prefix" "$want"; then
         echo "OpenAL Soft for Windows: reusing $prefix"
