@@ -86,26 +86,26 @@ read -r openal_pkg openal_ver < <(source_of openal-soft)
 {
     echo "Where the source code of what this archive holds comes from"
     echo
-    echo "pebbleheart.exe is Pebbleheart, linked with SDL2 and SDL2_image"
-    echo "(zlib licence) and the runtime libraries of the mingw-w64 compiler"
-    echo "(GCC $(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix),"
-    echo "mingw-w64 $(dpkg-query -W -f='${Version}' mingw-w64-x86-64-dev)). OpenAL32.dll is OpenAL Soft"
-    echo "(GNU LGPL, licences/OpenAL-Soft-LGPL.txt), built as it came."
+    echo "pebbleheart.exe is Pebbleheart, linked with SDL2 and SDL2_image (zlib"
+    echo "licence) and with the runtime libraries of the mingw-w64 compiler."
+    echo "OpenAL32.dll is OpenAL Soft (GNU LGPL, licences/OpenAL-Soft-LGPL.txt),"
+    echo "built from its source unchanged."
     echo
-    echo "Each library was built from Debian's source package, as Debian"
-    echo "publishes it at https://deb.debian.org/debian/pool/main/ and as"
+    echo "Each was built from Debian's source package, as Debian publishes it at"
+    echo "https://deb.debian.org/debian/pool/main/ and as"
     echo "\"apt-get source <package>=<version>\" fetches it:"
     echo
     echo "  SDL2         $sdl_pkg $sdl_ver"
     echo "  SDL2_image   $image_pkg $image_ver"
     echo "  OpenAL Soft  $openal_pkg $openal_ver"
     echo "  mingw-w64    mingw-w64 $(dpkg-query -W -f='${source:Version}' mingw-w64-x86-64-dev)"
-    echo "  GCC          gcc-mingw-w64 $(dpkg-query -W -f='${source:Version}' gcc-mingw-w64-base)"
+    echo "  GCC          gcc-mingw-w64 $(dpkg-query -W -f='${source:Version}' gcc-mingw-w64-base)" \
+        "(GCC $(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix))"
     echo
-    echo "The settings they were built with:"
-    echo
+    echo "The compiler and the settings each library was built with:"
     for lib in sdl2 sdl2-image openal-soft; do
-        echo "  $(cat "$WIN_DEPS/$lib/.built-from")"
+        echo
+        fold -s -w 72 "$WIN_DEPS/$lib/.built-from" | sed 's/^/  /'
     done
 } >"$WIN_DIR/SOURCES.txt"
 crlf "$WIN_DIR/SOURCES.txt" "$stage/licences/SOURCES.txt"
