@@ -105,7 +105,7 @@ read -r openal_pkg openal_ver < <(source_of openal-soft)
     echo "The compiler and the settings each library was built with:"
     for lib in sdl2 sdl2-image openal-soft; do
         echo
-        fold -s -w 72 "$WIN_DEPS/$lib/.built-from" | sed 's/^/  /'
+        fold -s -w 72 "$WIN_DEPS/$lib/.built-from" | sed 's/ *$//; s/^/  /'
     done
 } >"$WIN_DIR/SOURCES.txt"
 crlf "$WIN_DIR/SOURCES.txt" "$stage/licences/SOURCES.txt"
