@@ -42,6 +42,10 @@ target_link_libraries(PkgConfig::OPENAL INTERFACE
 set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
 set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
 
+# <cmath>'s M_PI and the other constants, which glibc offers g++ as well
+# (mingw-w64's headers only on request in strict C++17).
+add_compile_definitions(_USE_MATH_DEFINES)
+
 # The build's own folders are left out of what the compiler writes, and the
 # linker writes no time stamp, so the same sources give the same exe.
 add_compile_options("-ffile-prefix-map=${PROJECT_SOURCE_DIR}=." "-ffile-prefix-map=${PROJECT_BINARY_DIR}=.")

@@ -32,9 +32,10 @@ for arg in "$@"; do
 done
 
 # dpkg-dev unpacks what apt-get source fetches; the desktop SDL packages name
-# the versions to build.
+# the versions to build. libstb-dev's headers serve the Windows build as
+# they are.
 ensure_packages g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
-    cmake make dpkg-dev python3 libsdl2-dev libsdl2-image-dev
+    cmake make dpkg-dev python3 libsdl2-dev libsdl2-image-dev libstb-dev
 
 WIN_DIR="$PWD/build-windows"
 export WIN_DEPS="$WIN_DIR/deps"
