@@ -155,9 +155,24 @@ build_windows_openal() {
     if [ ! -d "$WIN_DEPS/src/openal-soft-$(echo "${WIN_OPENAL_VERSION#*:}" | sed 's/-[^-]*$//')" ]; then
         apt-get "${apt_opts[@]}" update
         if ! apt-cache "${apt_opts[@]}" showsrc openal-soft 2>/dev/null | grep -qx "Version: $WIN_OPENAL_VERSION"; then
-            echo "windows.sh: Debian $WIN_OPENAL_SUITE no longer has openal-soft $WIN_OPENAL_VERSION;" \
-                "set WIN_OPENAL_VERSION in scripts/windows_deps.sh to the version it has" >&2
-            return 1
+            # The archive serves only a suite's current version: after a
+            # stable update the one named above is gone, so take its
+            # successor (named in the stamp and in the zip's SOURCES.txt).
+            local served
+            served=$(apt-cache "${apt_opts[@]}" showsrc openal-soft 2>/dev/null |
+                awk '/^Version: / { print $2 }' | sort -V | tail -n 1)
+            if [ -z "$served" ]; then
+                echo "windows.sh: Debian $WIN_OPENAL_SUITE serves no openal-soft source" >&2
+                return 1
+            fi
+            echo "windows.sh: Debian $WIN_OPENAL_SUITE now serves openal-soft $served" \
+                "(not $WIN_OPENAL_VERSION); building that" >&2
+            WIN_OPENAL_VERSION=$served
+            want="openal-soft $WIN_OPENAL_VERSION ($WIN_OPENAL_SUITE); $(win_compiler_id); ${settings[*]}"
+            if win_dep_current "$prefix" "$want"; then
+                echo "OpenAL Soft for Windows: reusing $prefix"
+                return 0
+            fi
         fi
     fi
     src=$(win_fetch_source openal-soft "$WIN_OPENAL_VERSION" "${apt_opts[@]}")
