@@ -56,14 +56,15 @@ cmake -S . -B "$WEB_DIR/game" -G "Unix Makefiles" \
     -DPEBBLE_TESTS=OFF -DPEBBLE_BENCH=OFF -DPEBBLE_TOOLS=OFF -DPEBBLE_WEB_CHECK="$([ "$check" -eq 1 ] && echo ON || echo OFF)"
 cmake --build "$WEB_DIR/game" -j"$WEB_JOBS" --target "${targets[@]}"
 
-# A folder holding exactly what is served: the page and the three files of
-# one program (each program is built as pebbleheart.* in a folder of its own,
-# the names the page and the program's loader ask for).
+# A folder holding exactly what is served: the page with the script and
+# style of its touch controls, and the three files of one program (each
+# program is built as pebbleheart.* in a folder of its own, the names the
+# page and the program's loader ask for).
 make_site() {
     local site="$1" built="$2"
     rm -rf "$site"
     mkdir -p "$site"
-    cp dist/web/index.html "$site/index.html"
+    cp dist/web/index.html dist/web/touch.js dist/web/touch.css "$site/"
     local ext
     for ext in js wasm data; do
         cp "$built.$ext" "$site/"

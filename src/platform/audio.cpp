@@ -185,9 +185,10 @@ void InitAudioDevice(void) {
 #ifdef __EMSCRIPTEN__
     // A browser keeps an audio context made before the player touches the
     // page suspended, and would then play every sound started meanwhile at
-    // once when it wakes. So the device opens on the first key press; until
-    // then the game runs silent and sounds keep their samples.
-    if (!audioDeferred) Info("AUDIO: sound starts on the first key press");
+    // once when it wakes. So the device opens on the first key press or
+    // touch (web.cpp); until then the game runs silent and sounds keep their
+    // samples.
+    if (!audioDeferred) Info("AUDIO: sound starts on the first key press or touch");
     audioDeferred = true;
 #else
     OpenDevice();

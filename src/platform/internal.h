@@ -310,7 +310,8 @@ namespace web {
 void FrameDone(double workMs);
 }  // namespace web
 // Browsers start sound only after the player has touched the page: the
-// audio device opens on the first key press (audio.cpp).
+// audio device opens on the first key press or the first touch's end
+// (audio.cpp, web.cpp).
 void StartDeferredAudio();
 #endif
 

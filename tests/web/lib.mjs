@@ -17,6 +17,7 @@ export const SKIP = 77;
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
   '.js': 'text/javascript; charset=utf-8',
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
@@ -169,11 +170,14 @@ export function writePng(file, image) {
   fs.writeFileSync(file, PNG.sync.write(png));
 }
 
-// The canvas as the player sees it (the composited page, not a read-back of
-// the game's own buffer).
+// The canvas as the player sees it (the composited page, with whatever lies
+// over it, not a read-back of the game's own buffer), at the game's own
+// 1200 x 600 also where the page shows it smaller or larger.
 export async function canvasShot(page) {
   const box = await (await page.$('#canvas')).boundingBox();
-  const bytes = await page.screenshot({ clip: { x: box.x, y: box.y, width: box.width, height: box.height } });
+  const clip = { x: box.x, y: box.y, width: box.width, height: box.height };
+  if (Math.abs(box.width - WIDTH) > 0.5) clip.scale = WIDTH / box.width;
+  const bytes = await page.screenshot({ clip });
   return readPng(Buffer.from(bytes));
 }
 
@@ -227,6 +231,36 @@ export async function waitFor(fn, timeoutMs, everyMs = 100) {
     if (Date.now() > end) return v;
     await sleep(everyMs);
   }
+}
+
+// Takes canvas shots until test(shot) holds (or the time runs out); the last
+// shot is written to file.
+export async function waitForShot(page, file, test, timeoutMs = 15000) {
+  let shot = null;
+  const ok = await waitFor(async () => {
+    shot = await canvasShot(page);
+    return test(shot);
+  }, timeoutMs, 150);
+  writePng(file, shot);
+  return { ok: !!ok, shot };
+}
+
+// Counts the sounds page starts from its next load on (WebAudio buffer
+// sources). Resolves to a function that tells the state of the game's audio
+// context ('none' before there is one) and how many sounds have started.
+export async function countSounds(page) {
+  await page.evaluateOnNewDocument(() => {
+    window.soundsStarted = [];
+    const start = AudioBufferSourceNode.prototype.start;
+    AudioBufferSourceNode.prototype.start = function (...args) {
+      window.soundsStarted.push(this.buffer ? this.buffer.length : 0);
+      return start.apply(this, args);
+    };
+  });
+  return () => page.evaluate(() => ({
+    context: window.AL && AL.currentCtx ? AL.currentCtx.audioCtx.state : 'none',
+    started: window.soundsStarted.length,
+  }));
 }
 
 // A small reporter: every check prints ok/FAIL; finish() prints the totals

@@ -16,16 +16,17 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 import {
-  HEIGHT, SKIP, WIDTH, canvasShot, compare, desktopReference, launchBrowser, reporter, serve, sleep, waitFor,
-  watchPage, whiteText, writePng,
+  HEIGHT, SKIP, WIDTH, canvasShot, countSounds, desktopReference, launchBrowser, reporter, serve, sleep, waitFor,
+  waitForShot, watchPage, writePng,
 } from './lib.mjs';
+import { recognizers, worldShift } from './recognize.mjs';
 
 const [site, referenceProgram, out] = process.argv.slice(2);
 if (!out) {
   console.error('usage: node site_test.mjs <site folder> <web_screen_reference> <output folder>');
   process.exit(2);
 }
-for (const f of ['index.html', 'pebbleheart.js', 'pebbleheart.wasm', 'pebbleheart.data']) {
+for (const f of ['index.html', 'touch.js', 'touch.css', 'pebbleheart.js', 'pebbleheart.wasm', 'pebbleheart.data']) {
   if (!fs.existsSync(path.join(site, f))) {
     console.error(`${site} has no ${f}: run ./scripts/web.sh first`);
     process.exit(1);
@@ -43,69 +44,7 @@ if (!ref) {
 
 const r = reporter('web_site');
 
-// Regions of the 1200 x 600 frame that each screen owns.
-const TITLE_TEXTS = [{ x: 20, y: 4, w: 1000, h: 50 }, { x: 290, y: 548, w: 540, h: 48 }];
-const INSTRUCTION_TEXTS = [{ x: 330, y: 30, w: 600, h: 80 }, { x: 20, y: 200, w: 1000, h: 280 }];
-const HUD_COUNTS = { x: 1060, y: 20, w: 90, h: 420 };
-const MINIMAP = { x: 1056, y: 456, w: 128, h: 128 };
-const STATUS_LABELS = { x: 225, y: 20, w: 190, h: 470 };
-const STATUS_MAP = { x: 668, y: 40, w: 512, h: 512 };
-const PLAYER = { x: 576, y: 268, w: 64, h: 72 };  // the sprite's rectangle, mirrored in place when facing left
-
-function textsShown(shot, reference, regions) {
-  return regions.every((region) => {
-    const t = whiteText(shot, reference, region);
-    return t.text > 200 && t.matched >= 0.97 && t.stray <= 0.05;
-  });
-}
-const isTitle = (s) => textsShown(s, ref.title, TITLE_TEXTS);
-const isInstructions = (s) => textsShown(s, ref.instructions, INSTRUCTION_TEXTS);
-const hudShown = (s) => textsShown(s, ref['play-start'], [HUD_COUNTS]) &&
-  compare(s, ref['play-start'], 2, MINIMAP).fraction <= 0.03;
-const isStatus = (s) => textsShown(s, ref.status, [STATUS_LABELS]) && compare(s, ref.status, 2, STATUS_MAP).fraction <= 0.02;
-
-// The player's own pixels: those of its rectangle that the desktop frames
-// before and after the scripted walk share. The walk leads from the path onto
-// grass, so few pixels of the land behind stay the same; the checks below
-// allow for those few (a missing player would match hardly any).
-const playerMask = [];
-for (let y = PLAYER.y; y < PLAYER.y + PLAYER.h; y++) {
-  for (let x = PLAYER.x; x < PLAYER.x + PLAYER.w; x++) {
-    const i = (y * WIDTH + x) * 4;
-    const a = ref['play-start'].data, b = ref.play.data;
-    if (a[i] === b[i] && a[i + 1] === b[i + 1] && a[i + 2] === b[i + 2]) playerMask.push(i);
-  }
-}
-function playerShown(shot, facingLeft = false) {
-  const a = ref['play-start'].data;
-  const same = playerMask.filter((i) => {
-    const p = i / 4, x = p % WIDTH, y = (p - x) / WIDTH;
-    const j = (y * WIDTH + (facingLeft ? 2 * PLAYER.x + PLAYER.w - 1 - x : x)) * 4;
-    return Math.abs(a[i] - shot.data[j]) + Math.abs(a[i + 1] - shot.data[j + 1]) + Math.abs(a[i + 2] - shot.data[j + 2]) <= 24;
-  }).length;
-  return same / playerMask.length;
-}
-
-// How far the world moved left between two frames of play, in pixels: the
-// shift that lines most of a stretch of land on the right of a up with b
-// (walking right moves it left, as the camera follows the player).
-function worldShiftLeft(a, b) {
-  const region = { x: 660, y: 40, w: 340, h: 440 };
-  let best = { dx: 0, score: -1 };
-  for (let dx = -640; dx <= 0; dx += 4) {
-    if (region.x + dx < 0) continue;
-    let same = 0, all = 0;
-    for (let y = region.y; y < region.y + region.h; y += 3) {
-      for (let x = region.x; x < region.x + region.w; x += 3) {
-        const i = (y * WIDTH + x) * 4, j = (y * WIDTH + x + dx) * 4;
-        all++;
-        if (Math.abs(a.data[i] - b.data[j]) + Math.abs(a.data[i + 1] - b.data[j + 1]) + Math.abs(a.data[i + 2] - b.data[j + 2]) <= 12) same++;
-      }
-    }
-    if (same / all > best.score) best = { dx, score: same / all };
-  }
-  return best;
-}
+const { isTitle, isInstructions, hudShown, isStatus, playerMask, playerShown } = recognizers(ref);
 
 async function press(page, key, holdMs = 150) {
   await page.keyboard.down(key);
@@ -158,29 +97,20 @@ async function padStick(page, axis, value, holdMs) {
 // the walking input that long.
 async function walk(page, name, hold, right) {
   const before = await canvasShot(page);
-  let shift = { dx: 0, score: 0 };
+  let shift = { d: 0, score: 0 };
   let after = before;
-  for (let attempt = 0; attempt < 6 && !(shift.score >= 0.85 && shift.dx <= -64); attempt++) {
+  for (let attempt = 0; attempt < 6 && !(shift.score >= 0.85 && shift.d <= -64); attempt++) {
     await hold(400);
     await sleep(500);
     after = await canvasShot(page);
-    shift = right ? worldShiftLeft(before, after) : worldShiftLeft(after, before);
+    shift = right ? worldShift(before, after) : worldShift(after, before);
   }
   writePng(path.join(out, `walk-${name}.png`), after);
-  return { moved: right ? -shift.dx : shift.dx, score: shift.score, player: playerShown(after, !right) };
+  return { moved: right ? -shift.d : shift.d, score: shift.score, player: playerShown(after, !right) };
 }
 
-// Takes canvas shots until test(shot) holds (or the time runs out); the last
-// shot is kept under name.
-async function waitForScreen(page, name, test, timeoutMs = 15000) {
-  let shot = null;
-  const ok = await waitFor(async () => {
-    shot = await canvasShot(page);
-    return test(shot);
-  }, timeoutMs, 150);
-  writePng(path.join(out, `${name}.png`), shot);
-  return { ok: !!ok, shot };
-}
+// Takes canvas shots until test(shot) holds; the last one is kept in out.
+const waitForScreen = (page, name, test, timeoutMs) => waitForShot(page, path.join(out, `${name}.png`), test, timeoutMs);
 
 // The game played as a player would.
 async function playGame(browser) {
@@ -188,20 +118,7 @@ async function playGame(browser) {
   try {
     const page = await browser.newPage();
     const watch = watchPage(page);
-    // Counts the sounds the page starts (WebAudio buffer sources, with their
-    // length in samples).
-    await page.evaluateOnNewDocument(() => {
-      window.soundsStarted = [];
-      const start = AudioBufferSourceNode.prototype.start;
-      AudioBufferSourceNode.prototype.start = function (...args) {
-        window.soundsStarted.push(this.buffer ? this.buffer.length : 0);
-        return start.apply(this, args);
-      };
-    });
-    const audioState = () => page.evaluate(() => ({
-      context: window.AL && AL.currentCtx ? AL.currentCtx.audioCtx.state : 'none',
-      started: window.soundsStarted.length,
-    }));
+    const audioState = await countSounds(page);
     const started = Date.now();
     await page.goto(server.url, { waitUntil: 'load' });
 

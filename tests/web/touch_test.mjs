@@ -1,0 +1,426 @@
+// The built site played by touch alone, as on a phone held sideways
+// (844 x 390) and a tablet (1180 x 820): headless Chromium emulating a touch
+// screen, fingers put down, moved, lifted and cancelled through the DevTools
+// protocol's touch events. Checked: the page's layout (the game at its
+// largest 2:1, the six controls in view and off the HUD's counts and
+// minimap, no scrolling, no zoom on a double tap or pinch, no menu or
+// selection on a long press, the hint to turn the phone when it is held
+// upright); the game from the title into play, sound from the first touch,
+// walking, sliding from one direction to the next, a touch that is cancelled
+// or leaves the pad letting go, two fingers at once, a harvest, the status
+// screen and the pinch zoom. And the same page on a desktop without touch
+// shows none of it.
+//
+// Usage: node touch_test.mjs <site folder> <web_screen_reference> <output folder>
+import fs from 'node:fs';
+import path from 'node:path';
+
+import {
+  SKIP, WIDTH, canvasShot, countSounds, desktopReference, launchBrowser, readPng, reporter, serve, sleep, waitFor,
+  waitForShot, watchPage, writePng,
+} from './lib.mjs';
+import { HUD_COUNTS, MINIMAP, recognizers, resourcesInView, worldShift } from './recognize.mjs';
+
+const [site, referenceProgram, out] = process.argv.slice(2);
+if (!out) {
+  console.error('usage: node touch_test.mjs <site folder> <web_screen_reference> <output folder>');
+  process.exit(2);
+}
+if (!fs.existsSync(path.join(site, 'pebbleheart.wasm'))) {
+  console.error(`${site} holds no web build: run ./scripts/web.sh first`);
+  process.exit(1);
+}
+fs.rmSync(out, { recursive: true, force: true });
+fs.mkdirSync(out, { recursive: true });
+
+const ref = desktopReference(referenceProgram, path.join(out, 'desktop'), 'opengl') ||
+  desktopReference(referenceProgram, path.join(out, 'desktop'), 'software');
+if (!ref) {
+  console.log('SKIP: no desktop renderer could be had for the reference');
+  process.exit(SKIP);
+}
+const { isTitle, isInstructions, hudShown, inPlay, isStatus, countsChanged, playerShown } = recognizers(ref);
+
+const r = reporter('web_touch');
+const LABELS = ['Up', 'Down', 'Left', 'Right', 'Z', 'X'];
+const DEVICES = [
+  { name: 'phone', width: 844, height: 390 },
+  { name: 'tablet', width: 1180, height: 820 },
+];
+
+function overlap(a, b) {
+  return Math.max(0, Math.min(a.x + a.w, b.x + b.w) - Math.max(a.x, b.x)) *
+    Math.max(0, Math.min(a.y + a.h, b.y + b.h) - Math.max(a.y, b.y));
+}
+
+// The page's layout: the canvas, the controls (null for one that is missing
+// or not shown) and the hint, in CSS pixels.
+function pageLayout(page) {
+  return page.evaluate((labels) => {
+    const box = (e) => {
+      if (!e || e.closest('[hidden]') || getComputedStyle(e).display === 'none') return null;
+      const b = e.getBoundingClientRect();
+      return b.width > 0 && b.height > 0 ? { x: b.x, y: b.y, w: b.width, h: b.height } : null;
+    };
+    const controls = {};
+    for (const l of labels) controls[l] = box(document.querySelector(`[aria-label="${l}"]`));
+    const d = document.documentElement;
+    return {
+      width: innerWidth, height: innerHeight, canvas: box(document.getElementById('canvas')), controls,
+      hint: box(document.getElementById('turn-hint')), heading: box(document.querySelector('h1')),
+      scrolls: d.scrollWidth > innerWidth || d.scrollHeight > innerHeight, touchClass: d.classList.contains('touch'),
+    };
+  }, LABELS);
+}
+
+// A rectangle of the 1200 x 600 game in the page's CSS pixels, and back.
+const toPage = (canvas, g) => {
+  const s = canvas.w / WIDTH;
+  return { x: canvas.x + g.x * s, y: canvas.y + g.y * s, w: g.w * s, h: g.h * s };
+};
+const toGame = (canvas, p) => {
+  const s = WIDTH / canvas.w;
+  return { x: Math.floor((p.x - canvas.x) * s), y: Math.floor((p.y - canvas.y) * s), w: Math.ceil(p.w * s) + 1, h: Math.ceil(p.h * s) + 1 };
+};
+
+// shot with the pixels under the controls taken from reference: what the
+// screen shows around them.
+function unveil(shot, reference, covered) {
+  const data = Buffer.from(shot.data);
+  for (const c of covered) {
+    for (let y = Math.max(0, c.y); y < Math.min(shot.height, c.y + c.h); y++) {
+      for (let x = Math.max(0, c.x); x < Math.min(shot.width, c.x + c.w); x++) {
+        const i = (y * shot.width + x) * 4;
+        reference.data.copy(data, i, i, i + 4);
+      }
+    }
+  }
+  return { width: shot.width, height: shot.height, data };
+}
+
+// Fingers on the emulated touch screen, each by its own id; a cancel ends
+// every touch (as when the browser takes them over).
+function fingers(cdp) {
+  const send = (type, id, x, y) => cdp.send('Input.dispatchTouchEvent', {
+    type, touchPoints: [{ x: Math.round(x), y: Math.round(y), id, radiusX: 4, radiusY: 4, force: 1 }],
+  });
+  return {
+    down: (id, p) => send('touchStart', id, p.x, p.y),
+    move: (id, p) => send('touchMove', id, p.x, p.y),
+    up: (id, p) => send('touchEnd', id, p.x, p.y),
+    cancel: () => cdp.send('Input.dispatchTouchEvent', { type: 'touchCancel', touchPoints: [] }),
+  };
+}
+
+async function playByTouch(browser, device) {
+  const server = await serve(site);
+  const page = await browser.newPage();
+  const watch = watchPage(page);
+  const name = device.name;
+  try {
+    await page.setViewport({ width: device.width, height: device.height, hasTouch: true, isMobile: true, deviceScaleFactor: 1 });
+    const audioState = await countSounds(page);
+    await page.goto(server.url, { waitUntil: 'load' });
+    const firstFrame = await waitFor(() => page.evaluate(() => document.getElementById('overlay').hidden), 30000);
+    r.check(firstFrame, `${name}: the loading screen gives way to the game`);
+
+    const layout = await pageLayout(page);
+    const shown = LABELS.filter((l) => layout.controls[l]);
+    r.check(shown.length === LABELS.length, `${name}: the six touch controls show`, `shown: ${shown.join(', ')}`);
+    if (shown.length !== LABELS.length) return;
+    const inView = LABELS.every((l) => {
+      const c = layout.controls[l];
+      return c.x >= 0 && c.y >= 0 && c.x + c.w <= layout.width && c.y + c.h <= layout.height;
+    });
+    r.check(inView, `${name}: every control lies inside the screen`, JSON.stringify(layout.controls));
+    const biggest = Math.floor(Math.min(layout.width, 2 * layout.height) / 2) * 2;
+    r.check(Math.abs(layout.canvas.w - biggest) <= 1 && Math.abs(layout.canvas.h - biggest / 2) <= 1,
+      `${name}: the game is as large as the screen allows at 2:1`, `${layout.canvas.w} x ${layout.canvas.h}`);
+    r.check(!layout.scrolls && !layout.hint, `${name}: no scrolling, and no hint to turn the screen when it is sideways`);
+    const hud = [HUD_COUNTS, MINIMAP].map((g) => toPage(layout.canvas, g));
+    const onHud = LABELS.filter((l) => hud.some((h) => overlap(layout.controls[l], h) > 0));
+    r.check(onHud.length === 0, `${name}: no control covers the HUD's counts or the minimap`, onHud.join(', '));
+    const covered = LABELS.map((l) => toGame(layout.canvas, layout.controls[l]));
+
+    const cdp = await page.target().createCDPSession();
+    const finger = fingers(cdp);
+    const centre = (l) => ({ x: layout.controls[l].x + layout.controls[l].w / 2, y: layout.controls[l].y + layout.controls[l].h / 2 });
+    const tap = async (l, holdMs = 150) => {
+      await finger.down(1, centre(l));
+      await sleep(holdMs);
+      await finger.up(1, centre(l));
+    };
+    const screen = (file, test, timeoutMs) => waitForShot(page, path.join(out, `${name}-${file}.png`), test, timeoutMs);
+    const pressed = (l) => page.evaluate((label) => document.querySelector(`[aria-label="${label}"]`).classList.contains('pressed'), l);
+    let harvested = [];
+    const shot = async () => {
+      const s = await canvasShot(page);
+      if (!harvested.length) harvested = countsChanged(s);
+      return s;
+    };
+
+    const title = await screen('title', isTitle);
+    r.check(title.ok, `${name}: the title shows, its texts clear of the controls`);
+    const silent = await audioState();
+    r.check(silent.context === 'none' && silent.started === 0, `${name}: silent before the first touch`, JSON.stringify(silent));
+
+    await tap('Z');
+    const instructions = await screen('instructions', (s) => isInstructions(unveil(s, ref.instructions, covered)));
+    r.check(instructions.ok, `${name}: Z touched leads from the title to the instructions`);
+    const sound = await audioState();
+    r.check(sound.context === 'running' && sound.started > 0, `${name}: sound starts with the first touch`, JSON.stringify(sound));
+
+    await tap('Z');
+    const play = await screen('play-start', hudShown);
+    r.check(play.ok, `${name}: Z again leads into play, the HUD's counts and minimap in full view`);
+    r.check(playerShown(play.shot) >= 0.85, `${name}: the player in the middle of the view is not covered`);
+    fs.writeFileSync(path.join(out, `${name}-play-page.png`), await page.screenshot());
+
+    // Which way the world moves under a walk: along which axis, and whether
+    // the later frame goes first to worldShift (walking right or down).
+    const WAYS = { Right: ['x', true], Down: ['y', true], Up: ['y', false], Left: ['x', false] };
+    const moved = (shift) => shift.score >= 0.85 && shift.d <= -64;
+    // How far the world moved that way from frame a to frame b.
+    const shiftOf = (dir, a, b) => {
+      const [axis, later] = WAYS[dir];
+      return later ? worldShift(a, b, axis) : worldShift(b, a, axis);
+    };
+    // Waits, while finger 1 holds dir, until the world has moved at least a
+    // cell that way (a harvest on the way holds the player a while): the
+    // distance summed over half-second spans whose frames line up (a quake
+    // shakes the view now and then), and the poorest line-up counted.
+    async function walkUntilMoved(dir, budgetMs = 5000) {
+      let prev = await shot();
+      const total = { d: 0, score: 1 };
+      for (let waited = 0; waited < budgetMs && !moved(total); waited += 500) {
+        await sleep(500);
+        const now = await shot();
+        const span = shiftOf(dir, prev, now);
+        if (span.score >= 0.85) {
+          total.d += span.d;
+          total.score = Math.min(total.score, span.score);
+        }
+        prev = now;
+      }
+      writePng(path.join(out, `${name}-walk-${dir}.png`), prev);
+      return total;
+    }
+    // The player stands still while no control is held: two frames apart
+    // line up unmoved (tried a few times, for a quake's shake).
+    async function standsStill(dir) {
+      let still = { d: 1, score: 0 };
+      for (let i = 0; i < 4 && !(still.d === 0 && still.score >= 0.85); i++) {
+        const a = await shot();
+        await sleep(800);
+        still = shiftOf(dir, a, await shot());
+      }
+      return still;
+    }
+    // Finger 1, already down on the pad, slides from one direction to the
+    // next until one of them walks (the island's obstacles stand where they
+    // stand); the direction that walked, or null.
+    async function walkSomewhere(dirs = ['Right', 'Down', 'Left']) {
+      for (const dir of dirs) {
+        await finger.move(1, centre(dir));
+        if (moved(await walkUntilMoved(dir, 3000))) return dir;
+      }
+      return null;
+    }
+
+    // Walk right, then slide the same finger onto Down.
+    await finger.down(1, centre('Right'));
+    const right = await walkUntilMoved('Right');
+    r.check(moved(right), `${name}: holding Right on the pad walks the player right`,
+      `the world moved ${right.d} px, ${Math.round(right.score * 100)} % lining up`);
+    await finger.move(1, centre('Down'));
+    await sleep(300);
+    const down = await walkUntilMoved('Down');
+    const slid = await pressed('Down') && !(await pressed('Right'));
+    r.check(slid && moved(down), `${name}: sliding the finger onto Down turns the walk downwards without lifting it`,
+      `the world moved ${-down.d} px up, ${Math.round(down.score * 100)} % lining up`);
+    await finger.up(1, centre('Down'));
+    await sleep(400);
+
+    // A touch that ends without being lifted off the control lets go too.
+    const away = { x: layout.width / 2, y: layout.height / 2 };
+    const ENDINGS = [
+      { what: 'a cancelled touch', end: () => finger.cancel(), lift: false },
+      { what: 'a touch that slides off the pad', end: () => finger.move(1, away), lift: true },
+    ];
+    for (const ending of ENDINGS) {
+      await finger.down(1, centre('Right'));
+      const dir = await walkSomewhere();
+      await ending.end();
+      await sleep(500);  // the step under way ends on its cell
+      const still = await standsStill(dir || 'Right');
+      const released = !(await pressed(dir || 'Right'));
+      if (ending.lift) await finger.up(1, away);
+      r.check(!!dir && still.d === 0 && still.score >= 0.85 && released, `${name}: ${ending.what} lets go of the pad: the player stops`,
+        `walked ${dir}, then moved ${-still.d} px (${Math.round(still.score * 100)} % lining up)`);
+    }
+
+    // Two fingers: one holds the pad while the other opens and closes the
+    // status screen; then the first walks on.
+    await finger.down(1, centre('Right'));
+    const walked = await walkSomewhere();
+    await finger.down(2, centre('X'));
+    await sleep(200);
+    await finger.up(2, centre('X'));
+    const status = await screen('status-two-fingers', (s) => isStatus(unveil(s, ref.status, covered)));
+    await finger.down(2, centre('X'));
+    await sleep(200);
+    await finger.up(2, centre('X'));
+    const back = await screen('play-two-fingers', inPlay);
+    const onwards = await walkSomewhere([walked || 'Right', 'Down', 'Right', 'Left']);
+    await finger.up(1, centre(onwards || 'Right'));
+    r.check(!!walked && status.ok && back.ok && !!onwards,
+      `${name}: while one finger walks, a second opens and closes the status screen, and the first walks on`,
+      `walked ${walked}, status ${status.ok}, back ${back.ok}, walked on ${onwards}`);
+
+    // Walk to the nearest resource in view and into it, a step a touch (the
+    // layout is the game's own random one); with none in view, walk on a
+    // few cells to look further. When a step leaves the target where it
+    // was, something is in the way: try the other axis.
+    const icons = readPng('gfx/elements.png');
+    const EXPLORE = ['Right', 'Down', 'Right', 'Up'];
+    const step = async (dir, holdMs = 120) => {
+      await finger.down(1, centre(dir));
+      await sleep(holdMs);
+      await finger.up(1, centre(dir));
+      await sleep(350);
+    };
+    let last = null, otherAxis = false;
+    for (let n = 0; n < 60 && !harvested.length; n++) {
+      const s = await shot();
+      if (harvested.length) break;
+      if (!inPlay(s)) {
+        // Walked into the house: X leaves the crafting screen.
+        await tap('X');
+        await screen('play-after-house', inPlay, 5000);
+        continue;
+      }
+      const seen = resourcesInView(s, icons, covered);
+      seen.sort((a, b) => Math.abs(a.i) + Math.abs(a.j) - Math.abs(b.i) - Math.abs(b.j));
+      const t = seen[0];
+      if (!t) {
+        await step(EXPLORE[n % EXPLORE.length], 900);
+        continue;
+      }
+      if (last && last.i === t.i && last.j === t.j) otherAxis = !otherAxis;
+      last = t;
+      const across = t.i !== 0 && (t.j === 0 || !otherAxis);
+      await step(across ? (t.i > 0 ? 'Right' : 'Left') : t.j > 0 ? 'Down' : t.j < 0 ? 'Up' : 'Down');
+    }
+    r.check(harvested.length > 0, `${name}: walking into a resource harvests it: its count in the HUD goes up`, `rows ${harvested.join(', ')}`);
+    await tap('X');
+    const statusAfter = await screen('status', (s) => isStatus(unveil(s, ref.status, covered)));
+    r.check(statusAfter.ok, `${name}: X touched opens the status screen`);
+    await tap('X');
+    const backAgain = await screen('play-end', inPlay);
+    r.check(backAgain.ok, `${name}: X touched again closes it`);
+
+    // A pinch on the game zooms as the wheel does: four steps apart, then
+    // four together, back to where it was.
+    const mid = toPage(layout.canvas, { x: 600, y: 150, w: 0, h: 0 });
+    async function pinch(from, factor) {
+      let spread = from;
+      const at = () => [{ x: mid.x - spread / 2, y: mid.y }, { x: mid.x + spread / 2, y: mid.y }];
+      await finger.down(1, at()[0]);
+      await finger.down(2, at()[1]);
+      for (let i = 0; i < 4; i++) {
+        await sleep(150);
+        spread *= factor;
+        await finger.move(1, at()[0]);
+        await finger.move(2, at()[1]);
+      }
+      await sleep(150);
+      await finger.up(1, at()[0]);
+      await finger.up(2, at()[1]);
+      await sleep(300);
+      return spread;
+    }
+    // The player as on the desktop, facing either way (the last step may
+    // have been to the left).
+    const player = (frame) => Math.max(playerShown(frame), playerShown(frame, true));
+    const unzoomed = player(await shot());
+    const wide = await pinch(layout.canvas.w / 4, 1.1);
+    const zoomed = await shot();
+    writePng(path.join(out, `${name}-pinched-apart.png`), zoomed);
+    await pinch(wide, 1 / 1.1);
+    const restored = await shot();
+    writePng(path.join(out, `${name}-pinched-together.png`), restored);
+    const scale = await page.evaluate(() => visualViewport.scale);
+    r.check(unzoomed >= 0.85 && player(zoomed) < 0.5 && player(restored) >= 0.85 && scale === 1,
+      `${name}: a pinch zooms the game in, a pinch back out again to where it was, and the page keeps its scale`,
+      `player as on the desktop: ${Math.round(unzoomed * 100)} %, zoomed ${Math.round(player(zoomed) * 100)} %, ` +
+      `back ${Math.round(player(restored) * 100)} %; page scale ${scale}`);
+
+    // Double taps and long presses leave the page as it is.
+    await page.evaluate(() => {
+      window.menus = [];
+      window.addEventListener('contextmenu', (e) => window.menus.push(e.defaultPrevented));
+    });
+    const edge = { x: 4, y: 4 };
+    for (const p of [edge, centre('Z'), mid]) {
+      for (let i = 0; i < 2; i++) {
+        await finger.down(1, p);
+        await sleep(40);
+        await finger.up(1, p);
+        await sleep(60);
+      }
+      await finger.down(1, p);
+      await sleep(900);
+      await finger.up(1, p);
+      await sleep(300);
+    }
+    const after = await page.evaluate(() => ({
+      scale: visualViewport.scale, x: scrollX, y: scrollY, selected: String(getSelection()), menus: window.menus,
+    }));
+    r.check(after.scale === 1 && after.x === 0 && after.y === 0 && after.selected === '' && after.menus.every(Boolean),
+      `${name}: double taps and long presses neither zoom, scroll, select nor open a menu`, JSON.stringify(after));
+
+    if (device.name === 'phone') {
+      await page.setViewport({ width: device.height, height: device.width, hasTouch: true, isMobile: true, deviceScaleFactor: 1 });
+      await sleep(500);
+      const upright = await pageLayout(page);
+      fs.writeFileSync(path.join(out, 'phone-upright.png'), await page.screenshot());
+      const clear = LABELS.every((l) => upright.controls[l] && overlap(upright.controls[l], upright.canvas) === 0);
+      r.check(!!upright.hint && upright.canvas.w === upright.width && clear && !upright.scrolls,
+        'phone upright: a hint to turn it sideways, the game across the screen, the controls below it',
+        `hint ${!!upright.hint}, canvas ${upright.canvas.w} wide`);
+    }
+    r.check(watch.problems.length === 0, `${name}: no error reached the browser console`, watch.problems.join('; '));
+    fs.writeFileSync(path.join(out, `${name}-console.txt`), watch.log.join('\n') + '\n');
+  } finally {
+    await page.close();
+    await server.close();
+  }
+}
+
+// A desktop browser without a touch screen: none of it.
+async function desktop(browser) {
+  const server = await serve(site);
+  const page = await browser.newPage();
+  try {
+    await page.goto(server.url, { waitUntil: 'load' });
+    await waitFor(() => page.evaluate(() => document.getElementById('overlay').hidden), 30000);
+    const layout = await pageLayout(page);
+    const any = LABELS.filter((l) => layout.controls[l]);
+    r.check(any.length === 0 && !layout.touchClass && !!layout.heading && layout.canvas.w === WIDTH,
+      'desktop without touch: no touch controls, the page as it always was', `controls shown: ${any.join(', ')}`);
+  } finally {
+    await page.close();
+    await server.close();
+  }
+}
+
+const browser = await launchBrowser({ webgl: true });
+try {
+  for (const device of DEVICES) await playByTouch(browser, device);
+  await desktop(browser);
+} catch (e) {
+  r.check(false, 'the test ran to its end', e.stack);
+} finally {
+  await browser.close();
+}
+r.finish();
