@@ -231,6 +231,7 @@ window.PebbleTouch = (function () {
       place(buttons.Z, clusterRight - button, clusterBottom - button, button, button);
       place(buttons.X, clusterRight - clusterW, clusterBottom - clusterH, button, button);
       controls.style.setProperty("--button-font", Math.round(button * 0.45) + "px");
+      controls.style.setProperty("--arrow", Math.round(padSize * 0.075) + "px");
       // Held upright, the game is small: say so under it.
       hint.hidden = H <= W;
       hint.style.top = Math.round(gameTop + gameH + margin) + "px";

@@ -172,9 +172,12 @@ export function writePng(file, image) {
 
 // The canvas as the player sees it (the composited page, with whatever lies
 // over it, not a read-back of the game's own buffer), at the game's own
-// 1200 x 600 also where the page shows it smaller or larger.
-export async function canvasShot(page) {
-  const box = await (await page.$('#canvas')).boundingBox();
+// 1200 x 600 also where the page shows it smaller or larger. box: where the
+// canvas is on the page ({ x, y, width, height }), when known; finding it
+// otherwise runs a script in the page, and puppeteer lends each such run the
+// gesture of a player touching the page.
+export async function canvasShot(page, box = null) {
+  if (!box) box = await (await page.$('#canvas')).boundingBox();
   const clip = { x: box.x, y: box.y, width: box.width, height: box.height };
   if (Math.abs(box.width - WIDTH) > 0.5) clip.scale = WIDTH / box.width;
   const bytes = await page.screenshot({ clip });
@@ -233,12 +236,16 @@ export async function waitFor(fn, timeoutMs, everyMs = 100) {
   }
 }
 
-// Takes canvas shots until test(shot) holds (or the time runs out); the last
-// shot is written to file.
-export async function waitForShot(page, file, test, timeoutMs = 15000) {
+// Takes canvas shots (take(), or canvasShot(page) for a page) until
+// test(shot) holds (or the time runs out); the last shot is written to file.
+export async function waitForShot(take, file, test, timeoutMs = 15000) {
+  if (typeof take !== 'function') {
+    const page = take;
+    take = () => canvasShot(page);
+  }
   let shot = null;
   const ok = await waitFor(async () => {
-    shot = await canvasShot(page);
+    shot = await take();
     return test(shot);
   }, timeoutMs, 150);
   writePng(file, shot);
@@ -247,7 +254,8 @@ export async function waitForShot(page, file, test, timeoutMs = 15000) {
 
 // Counts the sounds page starts from its next load on (WebAudio buffer
 // sources). Resolves to a function that tells the state of the game's audio
-// context ('none' before there is one) and how many sounds have started.
+// context ('none' before there is one) and how many sounds have started,
+// asking the page through evaluate (page.evaluate unless given).
 export async function countSounds(page) {
   await page.evaluateOnNewDocument(() => {
     window.soundsStarted = [];
@@ -257,10 +265,22 @@ export async function countSounds(page) {
       return start.apply(this, args);
     };
   });
-  return () => page.evaluate(() => ({
+  return (evaluate = (fn) => page.evaluate(fn)) => evaluate(() => ({
     context: window.AL && AL.currentCtx ? AL.currentCtx.audioCtx.state : 'none',
     started: window.soundsStarted.length,
   }));
+}
+
+// Runs fn(...args) in the page as the DevTools protocol's session cdp
+// would, without the user gesture that puppeteer's page.evaluate lends every
+// call: a page probed this way has not been touched until a test touches it,
+// so the browser keeps it silent until then, as it would for a player.
+export async function evaluateUntouched(cdp, fn, ...args) {
+  const answer = await cdp.send('Runtime.evaluate', {
+    expression: `(${fn})(...${JSON.stringify(args)})`, returnByValue: true, awaitPromise: true,
+  });
+  if (answer.exceptionDetails) throw new Error(`in the page: ${answer.exceptionDetails.exception?.description || answer.exceptionDetails.text}`);
+  return answer.result.value;
 }
 
 // A small reporter: every check prints ok/FAIL; finish() prints the totals

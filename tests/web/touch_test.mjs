@@ -16,8 +16,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 import {
-  SKIP, WIDTH, canvasShot, countSounds, desktopReference, launchBrowser, readPng, reporter, serve, sleep, waitFor,
-  waitForShot, watchPage, writePng,
+  SKIP, WIDTH, canvasShot, countSounds, desktopReference, evaluateUntouched, launchBrowser, readPng, reporter, serve,
+  sleep, waitFor, waitForShot, watchPage, writePng,
 } from './lib.mjs';
 import { HUD_COUNTS, MINIMAP, recognizers, resourcesInView, worldShift } from './recognize.mjs';
 
@@ -54,9 +54,9 @@ function overlap(a, b) {
 }
 
 // The page's layout: the canvas, the controls (null for one that is missing
-// or not shown) and the hint, in CSS pixels.
-function pageLayout(page) {
-  return page.evaluate((labels) => {
+// or not shown) and the hint, in CSS pixels, asked through look.
+function pageLayout(look) {
+  return look((labels) => {
     const box = (e) => {
       if (!e || e.closest('[hidden]') || getComputedStyle(e).display === 'none') return null;
       const b = e.getBoundingClientRect();
@@ -120,11 +120,25 @@ async function playByTouch(browser, device) {
   try {
     await page.setViewport({ width: device.width, height: device.height, hasTouch: true, isMobile: true, deviceScaleFactor: 1 });
     const audioState = await countSounds(page);
+    // Chromium starts an audio context made before the page was first
+    // touched by itself once a touch ends; Safari keeps it suspended until
+    // the page resumes it while handling a touch's end. Played here as
+    // Safari does, so the page must do that.
+    await page.evaluateOnNewDocument(() => {
+      const Context = window.AudioContext;
+      window.AudioContext = function (...args) {
+        const context = new Context(...args);
+        if (!navigator.userActivation.hasBeenActive) context.suspend();
+        return context;
+      };
+    });
+    const cdp = await page.target().createCDPSession();
+    const look = (fn, ...args) => evaluateUntouched(cdp, fn, ...args);
     await page.goto(server.url, { waitUntil: 'load' });
-    const firstFrame = await waitFor(() => page.evaluate(() => document.getElementById('overlay').hidden), 30000);
+    const firstFrame = await waitFor(() => look(() => document.getElementById('overlay').hidden), 30000);
     r.check(firstFrame, `${name}: the loading screen gives way to the game`);
 
-    const layout = await pageLayout(page);
+    const layout = await pageLayout(look);
     const shown = LABELS.filter((l) => layout.controls[l]);
     r.check(shown.length === LABELS.length, `${name}: the six touch controls show`, `shown: ${shown.join(', ')}`);
     if (shown.length !== LABELS.length) return;
@@ -142,7 +156,6 @@ async function playByTouch(browser, device) {
     r.check(onHud.length === 0, `${name}: no control covers the HUD's counts or the minimap`, onHud.join(', '));
     const covered = LABELS.map((l) => toGame(layout.canvas, layout.controls[l]));
 
-    const cdp = await page.target().createCDPSession();
     const finger = fingers(cdp);
     const centre = (l) => ({ x: layout.controls[l].x + layout.controls[l].w / 2, y: layout.controls[l].y + layout.controls[l].h / 2 });
     const tap = async (l, holdMs = 150) => {
@@ -150,24 +163,26 @@ async function playByTouch(browser, device) {
       await sleep(holdMs);
       await finger.up(1, centre(l));
     };
-    const screen = (file, test, timeoutMs) => waitForShot(page, path.join(out, `${name}-${file}.png`), test, timeoutMs);
-    const pressed = (l) => page.evaluate((label) => document.querySelector(`[aria-label="${label}"]`).classList.contains('pressed'), l);
+    const box = { x: layout.canvas.x, y: layout.canvas.y, width: layout.canvas.w, height: layout.canvas.h };
+    const screen = (file, test, timeoutMs) =>
+      waitForShot(() => canvasShot(page, box), path.join(out, `${name}-${file}.png`), test, timeoutMs);
+    const pressed = (l) => look((label) => document.querySelector(`[aria-label="${label}"]`).classList.contains('pressed'), l);
     let harvested = [];
     const shot = async () => {
-      const s = await canvasShot(page);
+      const s = await canvasShot(page, box);
       if (!harvested.length) harvested = countsChanged(s);
       return s;
     };
 
     const title = await screen('title', isTitle);
     r.check(title.ok, `${name}: the title shows, its texts clear of the controls`);
-    const silent = await audioState();
+    const silent = await audioState(look);
     r.check(silent.context === 'none' && silent.started === 0, `${name}: silent before the first touch`, JSON.stringify(silent));
 
     await tap('Z');
     const instructions = await screen('instructions', (s) => isInstructions(unveil(s, ref.instructions, covered)));
     r.check(instructions.ok, `${name}: Z touched leads from the title to the instructions`);
-    const sound = await audioState();
+    const sound = await audioState(look);
     r.check(sound.context === 'running' && sound.started > 0, `${name}: sound starts with the first touch`, JSON.stringify(sound));
 
     await tap('Z');
@@ -319,29 +334,32 @@ async function playByTouch(browser, device) {
     const backAgain = await screen('play-end', inPlay);
     r.check(backAgain.ok, `${name}: X touched again closes it`);
 
-    // A pinch on the game zooms as the wheel does: four steps apart, then
-    // four together, back to where it was.
+    // A pinch on the game zooms as the wheel does: three steps apart, then
+    // three together, back to where it was. One finger stays, the other
+    // moves a tenth of the spread at a time, a frame or more apart: one
+    // zoom step each (the game takes one a frame, as from the wheel).
     const mid = toPage(layout.canvas, { x: 600, y: 150, w: 0, h: 0 });
     async function pinch(from, factor) {
+      const left = { x: mid.x - from / 2, y: mid.y };
       let spread = from;
-      const at = () => [{ x: mid.x - spread / 2, y: mid.y }, { x: mid.x + spread / 2, y: mid.y }];
-      await finger.down(1, at()[0]);
-      await finger.down(2, at()[1]);
-      for (let i = 0; i < 4; i++) {
+      const right = () => ({ x: left.x + spread, y: mid.y });
+      await finger.down(1, left);
+      await finger.down(2, right());
+      for (let i = 0; i < 3; i++) {
         await sleep(150);
         spread *= factor;
-        await finger.move(1, at()[0]);
-        await finger.move(2, at()[1]);
+        await finger.move(2, right());
       }
       await sleep(150);
-      await finger.up(1, at()[0]);
-      await finger.up(2, at()[1]);
+      await finger.up(2, right());
+      await finger.up(1, left);
       await sleep(300);
       return spread;
     }
     // The player as on the desktop, facing either way (the last step may
     // have been to the left).
     const player = (frame) => Math.max(playerShown(frame), playerShown(frame, true));
+    await sleep(1000);  // the icon of the last harvest rises off the player
     const unzoomed = player(await shot());
     const wide = await pinch(layout.canvas.w / 4, 1.1);
     const zoomed = await shot();
@@ -349,14 +367,14 @@ async function playByTouch(browser, device) {
     await pinch(wide, 1 / 1.1);
     const restored = await shot();
     writePng(path.join(out, `${name}-pinched-together.png`), restored);
-    const scale = await page.evaluate(() => visualViewport.scale);
+    const scale = await look(() => visualViewport.scale);
     r.check(unzoomed >= 0.85 && player(zoomed) < 0.5 && player(restored) >= 0.85 && scale === 1,
       `${name}: a pinch zooms the game in, a pinch back out again to where it was, and the page keeps its scale`,
       `player as on the desktop: ${Math.round(unzoomed * 100)} %, zoomed ${Math.round(player(zoomed) * 100)} %, ` +
       `back ${Math.round(player(restored) * 100)} %; page scale ${scale}`);
 
     // Double taps and long presses leave the page as it is.
-    await page.evaluate(() => {
+    await look(() => {
       window.menus = [];
       window.addEventListener('contextmenu', (e) => window.menus.push(e.defaultPrevented));
     });
@@ -373,7 +391,7 @@ async function playByTouch(browser, device) {
       await finger.up(1, p);
       await sleep(300);
     }
-    const after = await page.evaluate(() => ({
+    const after = await look(() => ({
       scale: visualViewport.scale, x: scrollX, y: scrollY, selected: String(getSelection()), menus: window.menus,
     }));
     r.check(after.scale === 1 && after.x === 0 && after.y === 0 && after.selected === '' && after.menus.every(Boolean),
@@ -382,7 +400,7 @@ async function playByTouch(browser, device) {
     if (device.name === 'phone') {
       await page.setViewport({ width: device.height, height: device.width, hasTouch: true, isMobile: true, deviceScaleFactor: 1 });
       await sleep(500);
-      const upright = await pageLayout(page);
+      const upright = await pageLayout(look);
       fs.writeFileSync(path.join(out, 'phone-upright.png'), await page.screenshot());
       const clear = LABELS.every((l) => upright.controls[l] && overlap(upright.controls[l], upright.canvas) === 0);
       r.check(!!upright.hint && upright.canvas.w === upright.width && clear && !upright.scrolls,
@@ -404,7 +422,7 @@ async function desktop(browser) {
   try {
     await page.goto(server.url, { waitUntil: 'load' });
     await waitFor(() => page.evaluate(() => document.getElementById('overlay').hidden), 30000);
-    const layout = await pageLayout(page);
+    const layout = await pageLayout((fn, ...args) => page.evaluate(fn, ...args));
     const any = LABELS.filter((l) => layout.controls[l]);
     r.check(any.length === 0 && !layout.touchClass && !!layout.heading && layout.canvas.w === WIDTH,
       'desktop without touch: no touch controls, the page as it always was', `controls shown: ${any.join(', ')}`);
