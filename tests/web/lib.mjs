@@ -138,6 +138,34 @@ export function watchPage(page) {
   return { problems, log };
 }
 
+// The start of a test that plays the built site: its arguments (the site
+// folder, the desktop reference program web_screen_reference, the output
+// folder) checked, the output folder emptied, and the desktop reference
+// screens, on OpenGL or else the software renderer. Exits with SKIP where
+// neither can be had.
+export function startSiteTest(script) {
+  const [site, referenceProgram, out] = process.argv.slice(2);
+  if (!out) {
+    console.error(`usage: node ${script} <site folder> <web_screen_reference> <output folder>`);
+    process.exit(2);
+  }
+  for (const f of ['index.html', 'touch.js', 'touch.css', 'pebbleheart.js', 'pebbleheart.wasm', 'pebbleheart.data']) {
+    if (!fs.existsSync(path.join(site, f))) {
+      console.error(`${site} has no ${f}: run ./scripts/web.sh first`);
+      process.exit(1);
+    }
+  }
+  fs.rmSync(out, { recursive: true, force: true });
+  fs.mkdirSync(out, { recursive: true });
+  const ref = desktopReference(referenceProgram, path.join(out, 'desktop'), 'opengl') ||
+    desktopReference(referenceProgram, path.join(out, 'desktop'), 'software');
+  if (!ref) {
+    console.log('SKIP: no desktop renderer could be had for the reference');
+    process.exit(SKIP);
+  }
+  return { site, out, ref };
+}
+
 // Runs the desktop build of the screen script for one renderer into dir;
 // null when that renderer cannot be had on this machine.
 export function desktopReference(program, dir, renderer) {

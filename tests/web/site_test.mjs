@@ -16,31 +16,12 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 import {
-  HEIGHT, SKIP, WIDTH, canvasShot, countSounds, desktopReference, launchBrowser, reporter, serve, sleep, waitFor,
-  waitForShot, watchPage, writePng,
+  HEIGHT, WIDTH, canvasShot, countSounds, launchBrowser, reporter, serve, sleep, startSiteTest, waitFor, waitForShot,
+  watchPage, writePng,
 } from './lib.mjs';
 import { recognizers, worldShift } from './recognize.mjs';
 
-const [site, referenceProgram, out] = process.argv.slice(2);
-if (!out) {
-  console.error('usage: node site_test.mjs <site folder> <web_screen_reference> <output folder>');
-  process.exit(2);
-}
-for (const f of ['index.html', 'touch.js', 'touch.css', 'pebbleheart.js', 'pebbleheart.wasm', 'pebbleheart.data']) {
-  if (!fs.existsSync(path.join(site, f))) {
-    console.error(`${site} has no ${f}: run ./scripts/web.sh first`);
-    process.exit(1);
-  }
-}
-fs.rmSync(out, { recursive: true, force: true });
-fs.mkdirSync(out, { recursive: true });
-
-const ref = desktopReference(referenceProgram, path.join(out, 'desktop'), 'opengl') ||
-  desktopReference(referenceProgram, path.join(out, 'desktop'), 'software');
-if (!ref) {
-  console.log('SKIP: no desktop renderer could be had for the reference');
-  process.exit(SKIP);
-}
+const { site, out, ref } = startSiteTest('site_test.mjs');
 
 const r = reporter('web_site');
 

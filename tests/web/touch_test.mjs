@@ -16,29 +16,12 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 import {
-  SKIP, WIDTH, canvasShot, countSounds, desktopReference, evaluateUntouched, launchBrowser, readPng, reporter, serve,
-  sleep, waitFor, waitForShot, watchPage, writePng,
+  WIDTH, canvasShot, countSounds, evaluateUntouched, launchBrowser, readPng, reporter, serve, sleep, startSiteTest,
+  waitFor, waitForShot, watchPage, writePng,
 } from './lib.mjs';
 import { HUD_COUNTS, MINIMAP, recognizers, resourcesInView, worldShift } from './recognize.mjs';
 
-const [site, referenceProgram, out] = process.argv.slice(2);
-if (!out) {
-  console.error('usage: node touch_test.mjs <site folder> <web_screen_reference> <output folder>');
-  process.exit(2);
-}
-if (!fs.existsSync(path.join(site, 'pebbleheart.wasm'))) {
-  console.error(`${site} holds no web build: run ./scripts/web.sh first`);
-  process.exit(1);
-}
-fs.rmSync(out, { recursive: true, force: true });
-fs.mkdirSync(out, { recursive: true });
-
-const ref = desktopReference(referenceProgram, path.join(out, 'desktop'), 'opengl') ||
-  desktopReference(referenceProgram, path.join(out, 'desktop'), 'software');
-if (!ref) {
-  console.log('SKIP: no desktop renderer could be had for the reference');
-  process.exit(SKIP);
-}
+const { site, out, ref } = startSiteTest('touch_test.mjs');
 const { isTitle, isInstructions, hudShown, inPlay, isStatus, countsChanged, playerShown } = recognizers(ref);
 
 const r = reporter('web_touch');
