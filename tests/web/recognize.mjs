@@ -130,3 +130,28 @@ export function resourcesInView(shot, icons, hidden = []) {
   }
   return found;
 }
+
+// The zoom of frame b against frame a of the same spot at zoom 1 (the view
+// is scaled about the player's ground point, the window's centre): the
+// factor among 0.5 to 2.0 in steps of 0.1 under which a, scaled, lines most
+// of the land around the player up with b, and the share that lines up.
+// Points in one of the hidden rectangles are left out.
+export function zoomOf(a, b, hidden = []) {
+  const cx = 600, cy = 300;
+  let best = { zoom: 1, score: -1 };
+  for (let step = 5; step <= 20; step++) {
+    const zoom = step / 10;
+    let same = 0, all = 0;
+    for (let y = 120; y < 480; y += 4) {
+      for (let x = 320; x < 880; x += 4) {
+        if (hidden.some((h) => x >= h.x && x < h.x + h.w && y >= h.y && y < h.y + h.h)) continue;
+        const sx = Math.round(cx + (x - cx) / zoom), sy = Math.round(cy + (y - cy) / zoom);
+        const i = (y * WIDTH + x) * 4, j = (sy * WIDTH + sx) * 4;
+        all++;
+        if (Math.abs(b.data[i] - a.data[j]) + Math.abs(b.data[i + 1] - a.data[j + 1]) + Math.abs(b.data[i + 2] - a.data[j + 2]) <= 24) same++;
+      }
+    }
+    if (same / all > best.score) best = { zoom, score: same / all };
+  }
+  return best;
+}

@@ -19,7 +19,7 @@ import {
   WIDTH, canvasShot, countSounds, evaluateUntouched, launchBrowser, readPng, reporter, serve, sleep, startSiteTest,
   waitFor, waitForShot, watchPage, writePng,
 } from './lib.mjs';
-import { HUD_COUNTS, MINIMAP, recognizers, resourcesInView, worldShift } from './recognize.mjs';
+import { HUD_COUNTS, MINIMAP, recognizers, resourcesInView, worldShift, zoomOf } from './recognize.mjs';
 
 const { site, out, ref } = startSiteTest('touch_test.mjs');
 const { isTitle, isInstructions, hudShown, inPlay, isStatus, countsChanged, playerShown } = recognizers(ref);
@@ -329,21 +329,18 @@ async function playByTouch(browser, device) {
       await finger.down(1, left);
       await finger.down(2, right());
       for (let i = 0; i < 3; i++) {
-        await sleep(150);
+        await sleep(250);
         spread *= factor;
         await finger.move(2, right());
       }
-      await sleep(150);
+      await sleep(250);
       await finger.up(2, right());
       await finger.up(1, left);
       await sleep(300);
       return spread;
     }
-    // The player as on the desktop, facing either way (the last step may
-    // have been to the left).
-    const player = (frame) => Math.max(playerShown(frame), playerShown(frame, true));
     await sleep(1000);  // the icon of the last harvest rises off the player
-    const unzoomed = player(await shot());
+    const unzoomed = await shot();
     const wide = await pinch(layout.canvas.w / 4, 1.1);
     const zoomed = await shot();
     writePng(path.join(out, `${name}-pinched-apart.png`), zoomed);
@@ -351,10 +348,11 @@ async function playByTouch(browser, device) {
     const restored = await shot();
     writePng(path.join(out, `${name}-pinched-together.png`), restored);
     const scale = await look(() => visualViewport.scale);
-    r.check(unzoomed >= 0.85 && player(zoomed) < 0.5 && player(restored) >= 0.85 && scale === 1,
-      `${name}: a pinch zooms the game in, a pinch back out again to where it was, and the page keeps its scale`,
-      `player as on the desktop: ${Math.round(unzoomed * 100)} %, zoomed ${Math.round(player(zoomed) * 100)} %, ` +
-      `back ${Math.round(player(restored) * 100)} %; page scale ${scale}`);
+    const apart = zoomOf(unzoomed, zoomed, covered), together = zoomOf(unzoomed, restored, covered);
+    r.check(apart.zoom === 1.3 && apart.score >= 0.85 && together.zoom === 1 && together.score >= 0.85 && scale === 1,
+      `${name}: a pinch apart zooms the game in three steps, one together back out, and the page keeps its scale`,
+      `zoom ${apart.zoom} (${Math.round(apart.score * 100)} % lining up), then ${together.zoom} ` +
+      `(${Math.round(together.score * 100)} %); page scale ${scale}`);
 
     // Double taps and long presses leave the page as it is.
     await look(() => {
