@@ -72,14 +72,14 @@ export function recognizers(ref) {
 }
 
 // How far the world moved from frame a to frame b along one axis ('x' or
-// 'y'), in pixels: the shift d in 0, -4, ... -640 (x) or -320 (y) that
+// 'y'), in pixels: the shift d in 0, -4, ... -640 (x) or -400 (y) that
 // lines most of a stretch of land up, a's pixel at p with b's at p + d, and
 // the share of the land that lines up there. Walking right (down) moves the
 // world left (up): worldShift(before, after); walking left or up moves it
 // the other way: worldShift(after, before).
 export function worldShift(a, b, axis = 'x') {
-  const region = axis === 'x' ? { x: 660, y: 40, w: 340, h: 440 } : { x: 200, y: 330, w: 600, h: 200 };
-  const most = axis === 'x' ? 640 : 320;
+  const region = axis === 'x' ? { x: 660, y: 40, w: 340, h: 440 } : { x: 340, y: 400, w: 560, h: 120 };
+  const most = axis === 'x' ? 640 : 400;
   let best = { d: 0, score: -1 };
   for (let d = 0; d >= -most; d -= 4) {
     const dx = axis === 'x' ? d : 0, dy = axis === 'y' ? d : 0;
@@ -154,4 +154,37 @@ export function zoomOf(a, b, hidden = []) {
     if (same / all > best.score) best = { zoom, score: same / all };
   }
   return best;
+}
+
+// The player's cell as the status screen's map shows it, from a shot of that
+// screen and the map's picture (map_128.png, drawn at (668, 40) four times
+// enlarged, two pixels a cell): the map dot, white at the blink's alpha over
+// the map, has its corner at (666 + 2 cx, 42 + 2 cy). Null while the dot is
+// too faint to tell, or caught between cells (at an odd offset: the player
+// is mid-step). Dots that would lie in one of the hidden rectangles are not
+// looked for.
+export function playerCell(shot, map, hidden = []) {
+  const mapAt = (x, y) => ((Math.floor((y - 40) / 4) * map.width + Math.floor((x - 668) / 4)) * 4);
+  let best = { x: -1, y: -1, alpha: 0 };
+  for (let oy = 0; oy < 512; oy++) {
+    for (let ox = 0; ox < 512; ox++) {
+      if (hidden.some((h) => 670 + ox > h.x && 666 + ox < h.x + h.w && 46 + oy > h.y && 42 + oy < h.y + h.h)) continue;
+      let sum = 0, n = 0;
+      for (let y = 42 + oy; y < 46 + oy; y++) {
+        for (let x = 666 + ox; x < 670 + ox; x++) {
+          if (x < 668 || y < 40 || x >= 1180 || y >= 552) continue;
+          const i = (y * shot.width + x) * 4, m = mapAt(x, y);
+          for (let c = 0; c < 3; c++) {
+            const room = 255 - map.data[m + c];
+            if (room < 48) continue;
+            sum += Math.max(0, Math.min(1, (shot.data[i + c] - map.data[m + c]) / room));
+            n++;
+          }
+        }
+      }
+      if (n >= 8 && sum / n > best.alpha) best = { x: ox, y: oy, alpha: sum / n };
+    }
+  }
+  if (best.alpha < 0.6 || best.x % 2 || best.y % 2) return null;
+  return { cx: best.x / 2, cy: best.y / 2 };
 }

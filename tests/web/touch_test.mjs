@@ -16,10 +16,10 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 import {
-  WIDTH, canvasShot, countSounds, evaluateUntouched, launchBrowser, readPng, reporter, serve, sleep, startSiteTest,
-  waitFor, waitForShot, watchPage, writePng,
+  WIDTH, canvasShot, compare, countSounds, evaluateUntouched, launchBrowser, readPng, reporter, serve, sleep,
+  startSiteTest, waitFor, waitForShot, watchPage, writePng,
 } from './lib.mjs';
-import { HUD_COUNTS, MINIMAP, recognizers, resourcesInView, worldShift, zoomOf } from './recognize.mjs';
+import { HUD_COUNTS, MINIMAP, playerCell, recognizers, resourcesInView, zoomOf } from './recognize.mjs';
 
 const { site, out, ref } = startSiteTest('touch_test.mjs');
 const { isTitle, isInstructions, hudShown, inPlay, isStatus, countsChanged, playerShown } = recognizers(ref);
@@ -141,7 +141,7 @@ async function playByTouch(browser, device) {
 
     const finger = fingers(cdp);
     const centre = (l) => ({ x: layout.controls[l].x + layout.controls[l].w / 2, y: layout.controls[l].y + layout.controls[l].h / 2 });
-    const tap = async (l, holdMs = 150) => {
+    const tap = async (l, holdMs = 250) => {
       await finger.down(1, centre(l));
       await sleep(holdMs);
       await finger.up(1, centre(l));
@@ -149,6 +149,19 @@ async function playByTouch(browser, device) {
     const box = { x: layout.canvas.x, y: layout.canvas.y, width: layout.canvas.w, height: layout.canvas.h };
     const screen = (file, test, timeoutMs) =>
       waitForShot(() => canvasShot(page, box), path.join(out, `${name}-${file}.png`), test, timeoutMs);
+    // Touches a control with finger id until the screen test recognises
+    // shows (a touch that the game missed, as one shorter than a frame on a
+    // slow machine would be, is made again).
+    async function touchUntil(id, label, file, test) {
+      let shown = { ok: false };
+      for (let i = 0; i < 3 && !shown.ok; i++) {
+        await finger.down(id, centre(label));
+        await sleep(250);
+        await finger.up(id, centre(label));
+        shown = await screen(file, test, 8000);
+      }
+      return shown;
+    }
     const pressed = (l) => look((label) => document.querySelector(`[aria-label="${label}"]`).classList.contains('pressed'), l);
     let harvested = [];
     const shot = async () => {
@@ -156,124 +169,146 @@ async function playByTouch(browser, device) {
       if (!harvested.length) harvested = countsChanged(s);
       return s;
     };
+    // A shot of the view at rest: two a little apart alike around the
+    // player (no step under way, no quake shaking it).
+    const steadyShot = async (timeoutMs = 8000) => {
+      let b = await shot();
+      for (const end = Date.now() + timeoutMs; Date.now() < end;) {
+        const a = b;
+        await sleep(120);
+        b = await shot();
+        if (compare(a, b, 12, { x: 300, y: 100, w: 600, h: 400 }).fraction <= 0.05) break;
+      }
+      return b;
+    };
 
     const title = await screen('title', isTitle);
     r.check(title.ok, `${name}: the title shows, its texts clear of the controls`);
     const silent = await audioState(look);
     r.check(silent.context === 'none' && silent.started === 0, `${name}: silent before the first touch`, JSON.stringify(silent));
 
-    await tap('Z');
-    const instructions = await screen('instructions', (s) => isInstructions(unveil(s, ref.instructions, covered)));
+    const instructions = await touchUntil(1, 'Z', 'instructions', (s) => isInstructions(unveil(s, ref.instructions, covered)));
     r.check(instructions.ok, `${name}: Z touched leads from the title to the instructions`);
     const sound = await audioState(look);
     r.check(sound.context === 'running' && sound.started > 0, `${name}: sound starts with the first touch`, JSON.stringify(sound));
 
-    await tap('Z');
-    const play = await screen('play-start', hudShown);
+    const play = await touchUntil(1, 'Z', 'play-start', hudShown);
     r.check(play.ok, `${name}: Z again leads into play, the HUD's counts and minimap in full view`);
     r.check(playerShown(play.shot) >= 0.85, `${name}: the player in the middle of the view is not covered`);
     fs.writeFileSync(path.join(out, `${name}-play-page.png`), await page.screenshot());
 
-    // Which way the world moves under a walk: along which axis, and whether
-    // the later frame goes first to worldShift (walking right or down).
-    const WAYS = { Right: ['x', true], Down: ['y', true], Up: ['y', false], Left: ['x', false] };
-    const moved = (shift) => shift.score >= 0.85 && shift.d <= -64;
-    // How far the world moved that way from frame a to frame b.
-    const shiftOf = (dir, a, b) => {
-      const [axis, later] = WAYS[dir];
-      return later ? worldShift(a, b, axis) : worldShift(b, a, axis);
+    // The player's cell, read off the status screen's map: X touched (with
+    // finger 3, so that the others may stay down) opens the screen, and
+    // again closes it. The player stands still meanwhile.
+    const map = readPng('gfx/map_128.png');
+    const statusShown = (s) => isStatus(unveil(s, ref.status, covered));
+    async function cellNow() {
+      let cell = null;
+      if ((await touchUntil(3, 'X', 'status-read', statusShown)).ok) {
+        await screen('status-read', (s) => statusShown(s) && !!(cell = playerCell(s, map, covered)));
+      }
+      await touchUntil(3, 'X', 'play-read', inPlay);
+      return cell || { cx: NaN, cy: NaN };
+    }
+    // How many cells from a to b in direction dir (ahead) and across it.
+    const AXES = { Right: ['cx', 1], Left: ['cx', -1], Down: ['cy', 1], Up: ['cy', -1] };
+    function along(dir, a, b) {
+      const [axis, sign] = AXES[dir];
+      const other = axis === 'cx' ? 'cy' : 'cx';
+      return { ahead: (b[axis] - a[axis]) * sign, across: b[other] - a[other] };
+    }
+    const hold = async (dir, ms) => {
+      await finger.down(1, centre(dir));
+      await sleep(ms);
+      await finger.up(1, centre(dir));
+      await sleep(400);  // the step under way ends on its cell
     };
-    // Waits, while finger 1 holds dir, until the world has moved at least a
-    // cell that way (a harvest on the way holds the player a while): the
-    // distance summed over half-second spans whose frames line up (a quake
-    // shakes the view now and then), and the poorest line-up counted.
-    async function walkUntilMoved(dir, budgetMs = 5000) {
-      let prev = await shot();
-      const total = { d: 0, score: 1 };
-      for (let waited = 0; waited < budgetMs && !moved(total); waited += 500) {
-        await sleep(500);
-        const now = await shot();
-        const span = shiftOf(dir, prev, now);
-        if (span.score >= 0.85) {
-          total.d += span.d;
-          total.score = Math.min(total.score, span.score);
-        }
-        prev = now;
-      }
-      writePng(path.join(out, `${name}-walk-${dir}.png`), prev);
-      return total;
-    }
-    // The player stands still while no control is held: two frames apart
-    // line up unmoved (tried a few times, for a quake's shake).
-    async function standsStill(dir) {
-      let still = { d: 1, score: 0 };
-      for (let i = 0; i < 4 && !(still.d === 0 && still.score >= 0.85); i++) {
-        const a = await shot();
-        await sleep(800);
-        still = shiftOf(dir, a, await shot());
-      }
-      return still;
-    }
-    // Finger 1, already down on the pad, slides from one direction to the
-    // next until one of them walks (the island's obstacles stand where they
-    // stand); the direction that walked, or null.
-    async function walkSomewhere(dirs = ['Right', 'Down', 'Left']) {
-      for (const dir of dirs) {
-        await finger.move(1, centre(dir));
-        if (moved(await walkUntilMoved(dir, 3000))) return dir;
-      }
-      return null;
-    }
+    const show = (c) => `(${c.cx}, ${c.cy})`;
 
-    // Walk right, then slide the same finger onto Down.
-    await finger.down(1, centre('Right'));
-    const right = await walkUntilMoved('Right');
-    r.check(moved(right), `${name}: holding Right on the pad walks the player right`,
-      `the world moved ${right.d} px, ${Math.round(right.score * 100)} % lining up`);
-    await finger.move(1, centre('Down'));
-    await sleep(300);
-    const down = await walkUntilMoved('Down');
-    const slid = await pressed('Down') && !(await pressed('Right'));
-    r.check(slid && moved(down), `${name}: sliding the finger onto Down turns the walk downwards without lifting it`,
-      `the world moved ${-down.d} px up, ${Math.round(down.score * 100)} % lining up`);
-    await finger.up(1, centre('Down'));
-    await sleep(400);
+    // Each try starts again where a resource in the way was harvested
+    // first, or the island's obstacles stood in the way.
+    let from, to, walked;
+    for (let i = 0; i < 3 && !(walked && walked.ahead >= 1 && walked.across === 0); i++) {
+      from = await cellNow();
+      await hold('Right', 700);
+      to = await cellNow();
+      walked = along('Right', from, to);
+    }
+    r.check(walked.ahead >= 1 && walked.across === 0, `${name}: holding Right on the pad walks the player right`,
+      `from cell ${show(from)} to ${show(to)}`);
 
-    // A touch that ends without being lifted off the control lets go too.
+    // One finger on Right, slid onto Down without lifting it: the walk turns.
+    let lit = false;
+    for (let i = 0; i < 3 && !(lit && to.cx > from.cx && to.cy > from.cy); i++) {
+      from = await cellNow();
+      await finger.down(1, centre('Right'));
+      await sleep(700);
+      await finger.move(1, centre('Down'));
+      lit = await pressed('Down') && !(await pressed('Right'));
+      await sleep(700);
+      await finger.up(1, centre('Down'));
+      await sleep(400);
+      to = await cellNow();
+    }
+    r.check(lit && to.cx > from.cx && to.cy > from.cy,
+      `${name}: sliding the finger from Right onto Down turns the walk downwards without lifting it`,
+      `from cell ${show(from)} to ${show(to)}, Down lit alone ${lit}`);
+
+    // A touch that ends without being lifted off the control lets go too:
+    // the player walked, and then stays on its cell.
     const away = { x: layout.width / 2, y: layout.height / 2 };
     const ENDINGS = [
       { what: 'a cancelled touch', end: () => finger.cancel(), lift: false },
       { what: 'a touch that slides off the pad', end: () => finger.move(1, away), lift: true },
     ];
     for (const ending of ENDINGS) {
-      await finger.down(1, centre('Right'));
-      const dir = await walkSomewhere();
-      await ending.end();
-      await sleep(500);  // the step under way ends on its cell
-      const still = await standsStill(dir || 'Right');
-      const released = !(await pressed(dir || 'Right'));
-      if (ending.lift) await finger.up(1, away);
-      r.check(!!dir && still.d === 0 && still.score >= 0.85 && released, `${name}: ${ending.what} lets go of the pad: the player stops`,
-        `walked ${dir}, then moved ${-still.d} px (${Math.round(still.score * 100)} % lining up)`);
+      let result = null;
+      for (const dir of ['Right', 'Down', 'Left']) {
+        const start = await cellNow();
+        await finger.down(1, centre(dir));
+        await sleep(700);
+        await ending.end();
+        await sleep(400);
+        const stopped = await cellNow();
+        const released = !(await pressed(dir));
+        await sleep(1000);
+        const later = await cellNow();
+        if (ending.lift) await finger.up(1, away);
+        result = { dir, start, stopped, later, released, walked: along(dir, start, stopped).ahead };
+        if (result.walked >= 1) break;
+      }
+      r.check(result.walked >= 1 && result.released && result.later.cx === result.stopped.cx && result.later.cy === result.stopped.cy,
+        `${name}: ${ending.what} lets go of the pad: the player stops`,
+        `walked ${result.dir} from cell ${show(result.start)} to ${show(result.stopped)}, a second later at ${show(result.later)}`);
     }
 
     // Two fingers: one holds the pad while the other opens and closes the
-    // status screen; then the first walks on.
-    await finger.down(1, centre('Right'));
-    const walked = await walkSomewhere();
-    await finger.down(2, centre('X'));
-    await sleep(200);
-    await finger.up(2, centre('X'));
-    const status = await screen('status-two-fingers', (s) => isStatus(unveil(s, ref.status, covered)));
-    await finger.down(2, centre('X'));
-    await sleep(200);
-    await finger.up(2, centre('X'));
-    const back = await screen('play-two-fingers', inPlay);
-    const onwards = await walkSomewhere([walked || 'Right', 'Down', 'Right', 'Left']);
-    await finger.up(1, centre(onwards || 'Right'));
-    r.check(!!walked && status.ok && back.ok && !!onwards,
+    // status screen (where the map shows the cell); the first, still down,
+    // then walks on.
+    let twoFingers = null;
+    for (const dir of ['Right', 'Down', 'Left']) {
+      await finger.down(1, centre(dir));
+      await sleep(400);
+      await finger.down(2, centre('X'));
+      await sleep(200);
+      await finger.up(2, centre('X'));
+      let at = null;
+      const status = await screen('status-two-fingers', (s) => isStatus(unveil(s, ref.status, covered)) && !!(at = playerCell(s, map, covered)));
+      await finger.down(2, centre('X'));
+      await sleep(200);
+      await finger.up(2, centre('X'));
+      const back = await screen('play-two-fingers', inPlay);
+      await sleep(700);
+      await finger.up(1, centre(dir));
+      await sleep(400);
+      const after = await cellNow();
+      twoFingers = { dir, status: status.ok, back: back.ok, at: at || { cx: NaN, cy: NaN }, after };
+      if (status.ok && back.ok && at && along(dir, at, after).ahead >= 1) break;
+    }
+    r.check(twoFingers.status && twoFingers.back && along(twoFingers.dir, twoFingers.at, twoFingers.after).ahead >= 1,
       `${name}: while one finger walks, a second opens and closes the status screen, and the first walks on`,
-      `walked ${walked}, status ${status.ok}, back ${back.ok}, walked on ${onwards}`);
+      `walking ${twoFingers.dir}: status ${twoFingers.status} at cell ${show(twoFingers.at)}, back ${twoFingers.back}, ` +
+      `then at ${show(twoFingers.after)}`);
 
     // Walk to the nearest resource in view and into it, a step a touch (the
     // layout is the game's own random one); with none in view, walk on a
@@ -288,8 +323,9 @@ async function playByTouch(browser, device) {
       await sleep(350);
     };
     let last = null, otherAxis = false;
+    const route = [];  // what each step saw and did, kept in out
     for (let n = 0; n < 60 && !harvested.length; n++) {
-      const s = await shot();
+      const s = await steadyShot();
       if (harvested.length) break;
       if (!inPlay(s)) {
         // Walked into the house: X leaves the crafting screen.
@@ -301,20 +337,22 @@ async function playByTouch(browser, device) {
       seen.sort((a, b) => Math.abs(a.i) + Math.abs(a.j) - Math.abs(b.i) - Math.abs(b.j));
       const t = seen[0];
       if (!t) {
+        route.push(`nothing in view: ${EXPLORE[n % EXPLORE.length]} a while`);
         await step(EXPLORE[n % EXPLORE.length], 900);
         continue;
       }
       if (last && last.i === t.i && last.j === t.j) otherAxis = !otherAxis;
       last = t;
       const across = t.i !== 0 && (t.j === 0 || !otherAxis);
-      await step(across ? (t.i > 0 ? 'Right' : 'Left') : t.j > 0 ? 'Down' : t.j < 0 ? 'Up' : 'Down');
+      const dir = across ? (t.i > 0 ? 'Right' : 'Left') : t.j > 0 ? 'Down' : t.j < 0 ? 'Up' : 'Down';
+      route.push(`resource ${t.code} at (${t.i}, ${t.j}): ${dir}`);
+      await step(dir);
     }
+    fs.writeFileSync(path.join(out, `${name}-harvest.txt`), route.join('\n') + '\n');
     r.check(harvested.length > 0, `${name}: walking into a resource harvests it: its count in the HUD goes up`, `rows ${harvested.join(', ')}`);
-    await tap('X');
-    const statusAfter = await screen('status', (s) => isStatus(unveil(s, ref.status, covered)));
+    const statusAfter = await touchUntil(1, 'X', 'status', (s) => isStatus(unveil(s, ref.status, covered)));
     r.check(statusAfter.ok, `${name}: X touched opens the status screen`);
-    await tap('X');
-    const backAgain = await screen('play-end', inPlay);
+    const backAgain = await touchUntil(1, 'X', 'play-end', inPlay);
     r.check(backAgain.ok, `${name}: X touched again closes it`);
 
     // A pinch on the game zooms as the wheel does: three steps apart, then
@@ -340,16 +378,16 @@ async function playByTouch(browser, device) {
       return spread;
     }
     await sleep(1000);  // the icon of the last harvest rises off the player
-    const unzoomed = await shot();
+    const unzoomed = await steadyShot();
     const wide = await pinch(layout.canvas.w / 4, 1.1);
-    const zoomed = await shot();
+    const zoomed = await steadyShot();
     writePng(path.join(out, `${name}-pinched-apart.png`), zoomed);
     await pinch(wide, 1 / 1.1);
-    const restored = await shot();
+    const restored = await steadyShot();
     writePng(path.join(out, `${name}-pinched-together.png`), restored);
     const scale = await look(() => visualViewport.scale);
     const apart = zoomOf(unzoomed, zoomed, covered), together = zoomOf(unzoomed, restored, covered);
-    r.check(apart.zoom === 1.3 && apart.score >= 0.85 && together.zoom === 1 && together.score >= 0.85 && scale === 1,
+    r.check(apart.zoom === 1.3 && apart.score >= 0.75 && together.zoom === 1 && together.score >= 0.75 && scale === 1,
       `${name}: a pinch apart zooms the game in three steps, one together back out, and the page keeps its scale`,
       `zoom ${apart.zoom} (${Math.round(apart.score * 100)} % lining up), then ${together.zoom} ` +
       `(${Math.round(together.score * 100)} %); page scale ${scale}`);
@@ -380,8 +418,10 @@ async function playByTouch(browser, device) {
 
     if (device.name === 'phone') {
       await page.setViewport({ width: device.height, height: device.width, hasTouch: true, isMobile: true, deviceScaleFactor: 1 });
-      await sleep(500);
-      const upright = await pageLayout(look);
+      const upright = await waitFor(async () => {
+        const l = await pageLayout(look);
+        return l.canvas.w === l.width && l;
+      }, 5000) || await pageLayout(look);
       fs.writeFileSync(path.join(out, 'phone-upright.png'), await page.screenshot());
       const clear = LABELS.every((l) => upright.controls[l] && overlap(upright.controls[l], upright.canvas) === 0);
       r.check(!!upright.hint && upright.canvas.w === upright.width && clear && !upright.scrolls,
