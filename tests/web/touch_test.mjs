@@ -293,7 +293,7 @@ async function playByTouch(browser, device) {
       await sleep(200);
       await finger.up(2, centre('X'));
       let at = null;
-      const status = await screen('status-two-fingers', (s) => isStatus(unveil(s, ref.status, covered)) && !!(at = playerCell(s, map, covered)));
+      const status = await screen('status-two-fingers', (s) => statusShown(s) && !!(at = playerCell(s, map, covered)));
       await finger.down(2, centre('X'));
       await sleep(200);
       await finger.up(2, centre('X'));
@@ -350,7 +350,7 @@ async function playByTouch(browser, device) {
     }
     fs.writeFileSync(path.join(out, `${name}-harvest.txt`), route.join('\n') + '\n');
     r.check(harvested.length > 0, `${name}: walking into a resource harvests it: its count in the HUD goes up`, `rows ${harvested.join(', ')}`);
-    const statusAfter = await touchUntil(1, 'X', 'status', (s) => isStatus(unveil(s, ref.status, covered)));
+    const statusAfter = await touchUntil(1, 'X', 'status', statusShown);
     r.check(statusAfter.ok, `${name}: X touched opens the status screen`);
     const backAgain = await touchUntil(1, 'X', 'play-end', inPlay);
     r.check(backAgain.ok, `${name}: X touched again closes it`);
