@@ -186,8 +186,9 @@ async function playGame(browser) {
     r.check(ended, 'Escape ends the game: the page says so and offers to play again');
     fs.writeFileSync(path.join(out, 'ended.png'), await page.screenshot());
 
-    await page.click('#again');
-    await waitFor(() => page.evaluate(() => document.readyState === 'complete'), 10000);
+    // Play again reloads the page: wait for that load, so no poll runs in
+    // the page that is going away.
+    await Promise.all([page.waitForNavigation({ waitUntil: 'load', timeout: 30000 }), page.click('#again')]);
     const restarted = await waitFor(() => page.evaluate(() => document.getElementById('overlay').hidden), 30000);
     const again = restarted ? await waitForScreen(page, 'title-again', isTitle) : { ok: false };
     r.check(restarted && again.ok, 'Play again starts the game anew at the title');
