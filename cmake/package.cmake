@@ -57,4 +57,12 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 
+# The archives' time stamps are SOURCE_DATE_EPOCH (cmake/source_date_epoch.cmake),
+# worked out each time cpack runs, so a new commit counts without
+# configuring again; with the compilers' prefix maps (CMakeLists.txt) two
+# builds of the same sources give the same package.
+configure_file(${PROJECT_SOURCE_DIR}/cmake/cpack_project_config.cmake.in
+  ${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake)
+
 include(CPack)

@@ -46,10 +46,20 @@ function(pebble_web_program target out_dir)
     "SHELL:-s ENVIRONMENT=web"
     "SHELL:-s USE_SDL=0"
     "SHELL:-s MIN_WEBGL_VERSION=1"
-    "SHELL:-s MAX_WEBGL_VERSION=2"
-    "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/gfx@/gfx"
-    "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/sfx@/sfx")
-  # Relinked when the art or the sounds change.
+    "SHELL:-s MAX_WEBGL_VERSION=2")
+  # The game's files go into the .data one by one, in sorted order: the file
+  # packager takes a folder's files in the order the file system lists them,
+  # which differs between two checkouts. Relinked when they change.
   file(GLOB packed CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/gfx/* ${PROJECT_SOURCE_DIR}/sfx/*)
+  foreach(file IN LISTS packed)
+    file(RELATIVE_PATH name ${PROJECT_SOURCE_DIR} ${file})
+    target_link_options(${target} PRIVATE "SHELL:--preload-file ${file}@/${name}")
+  endforeach()
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${packed})
+  # The packager's random id of the .data becomes one made from its bytes.
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DJS=$<TARGET_FILE:${target}>
+            -DDATA=$<TARGET_FILE_DIR:${target}>/$<TARGET_FILE_BASE_NAME:${target}>.data
+            -P ${PROJECT_SOURCE_DIR}/cmake/web_package_id.cmake
+    VERBATIM)
 endfunction()

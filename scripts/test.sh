@@ -35,17 +35,42 @@ unset DISPLAY WAYLAND_DISPLAY
 export SDL_VIDEODRIVER=offscreen
 export ALSOFT_DRIVERS=null
 
-# PEBBLE_BUILD_DIR picks another build directory (default build-test). The
-# robustness tests (bad assets, long play, fuzzers) are built beside it with
-# clang, AddressSanitizer and UndefinedBehaviorSanitizer, in "<dir>-robustness".
+# PEBBLE_BUILD_DIR picks another build directory (default build-test). Two
+# clang trees are built beside it:
+# - "<dir>-robustness", with AddressSanitizer and UndefinedBehaviorSanitizer:
+#   the robustness tests (bad assets, long play, fuzzers) and the asset
+#   generator's tests, so that the art is reproduced by clang as by gcc
+#   (with fused multiply-add instructions allowed where the processor has them);
+# - "<dir>-tsan", with ThreadSanitizer: the tests that start the game,
+#   compose the island on helper threads and play sounds.
 dir="${PEBBLE_BUILD_DIR:-build-test}"
 robust="$dir-robustness"
+tsan="$dir-tsan"
 build_tree "$dir" -DPEBBLE_TESTS=ON -DPEBBLE_BENCH=ON -DPEBBLE_WEB_TESTS=ON -DPEBBLE_WINDOWS_TESTS=ON
+fma=OFF
+if grep -qw fma /proc/cpuinfo 2>/dev/null; then
+    fma=ON
+fi
 CC=clang CXX=clang++ build_tree "$robust" -DPEBBLE_SANITIZE=ON -DPEBBLE_ROBUSTNESS=ON \
-    -DPEBBLE_TESTS=OFF -DPEBBLE_BENCH=OFF -DPEBBLE_TOOLS=OFF
+    -DPEBBLE_TESTS=ON -DPEBBLE_TEST_AREAS=tools -DPEBBLE_TEST_PREFIX=asan. \
+    -DPEBBLE_BENCH=OFF -DPEBBLE_TOOLS=ON -DPEBBLE_ASSETGEN_FMA="$fma"
+CC=clang CXX=clang++ build_tree "$tsan" -DPEBBLE_TSAN=ON \
+    -DPEBBLE_TESTS=ON -DPEBBLE_TEST_AREAS="platform;game;world" -DPEBBLE_TEST_PREFIX=tsan. \
+    -DPEBBLE_BENCH=OFF -DPEBBLE_TOOLS=OFF
 
-# Both sets run, so one failure does not hide the other.
-status=0
-(cd "$dir" && ctest --output-on-failure -j"$(nproc)") || status=1
-(cd "$robust" && ctest --output-on-failure -j"$(nproc)") || status=1
-exit "$status"
+# One CTest run over the three trees (from "<dir>-all"): one scheduler shares
+# the cores out among all their tests, keeps the tests that must run alone
+# (RUN_SERIAL) alone, and runs every test, so one failure does not hide
+# another. The sanitizer trees' GoogleTest names start with "asan." and "tsan.".
+# Under ThreadSanitizer the whole game played twice from a pad, frame for
+# frame, takes over a minute; it runs on the same threads as the start-up and
+# flow tests, so the gcc tree alone runs it.
+all="$dir-all"
+mkdir -p "$all"
+# Without timings from an earlier run CTest starts the tests in the order
+# listed: the robustness tree's long runs (long play, fuzzers) go first.
+for tree in "$robust" "$dir" "$tsan"; do
+    printf 'subdirs("%s")\n' "$(cd "$tree" && pwd)"
+done >"$all/CTestTestfile.cmake"
+cd "$all"
+exec ctest --output-on-failure -j"$(nproc)" -E '^tsan\.PadPlay\.AWholeGameFromAPadAloneGivesTheSameFramesAsFromTheKeys$'

@@ -3,7 +3,7 @@
 # pebbleheart.js, pebbleheart.wasm and pebbleheart.data, all a static web
 # server needs. Installs what it needs from Debian when missing (emscripten;
 # SDL2 and SDL2_image are built for the web from Debian's source packages
-# once and kept in build-web/deps/).
+# once and kept in the cache of built libraries, scripts/cache.sh).
 #
 #   ./scripts/web.sh            build
 #   ./scripts/web.sh --serve    build, then serve build-web/site on 127.0.0.1
@@ -14,6 +14,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/common.sh
 . scripts/deb_src.sh
+. scripts/cache.sh
 . scripts/web_deps.sh
 
 serve=0
@@ -39,7 +40,6 @@ export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 EMSCRIPTEN_ROOT=$(dirname "$(readlink -f "$(command -v emcc)")")
 export EMSCRIPTEN_ROOT
 WEB_DIR="$PWD/build-web"
-export WEB_DEPS="$WEB_DIR/deps"
 export WEB_JOBS="${PEBBLE_WEB_JOBS:-$(nproc)}"
 
 build_web_deps
@@ -52,7 +52,7 @@ fi
 cmake -S . -B "$WEB_DIR/game" -G "Unix Makefiles" \
     -DCMAKE_TOOLCHAIN_FILE="$EMSCRIPTEN_ROOT/cmake/Modules/Platform/Emscripten.cmake" \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" \
-    -DCMAKE_BUILD_TYPE=Release -DPEBBLE_WEB_DEPS="$WEB_DEPS/prefix" \
+    -DCMAKE_BUILD_TYPE=Release -DPEBBLE_WEB_DEPS="$WEB_DEPS_PREFIX" \
     -DPEBBLE_TESTS=OFF -DPEBBLE_BENCH=OFF -DPEBBLE_TOOLS=OFF -DPEBBLE_WEB_CHECK="$([ "$check" -eq 1 ] && echo ON || echo OFF)"
 cmake --build "$WEB_DIR/game" -j"$WEB_JOBS" --target "${targets[@]}"
 

@@ -503,9 +503,10 @@ TEST(IslandTexture, TextureBuiltBandByBandHoldsTheComposedPicture) {
         FillTerrainCase(which);
         Image composed = ComposeIslandImage(s.tilesVaried.c_str(), trims);
         std::vector<uint8_t> composedDone(trimDone, trimDone + MAP_CELLS);
-        // No helper (the calling thread composes), one, and more helpers
-        // than a two-core machine would use; each must give the same.
-        for (int helpers : {0, 1, 3, 8}) {
+        // No helper (the calling thread composes), one, two (what the game
+        // takes on three cores and more), and more helpers than the game
+        // ever takes; each must give the same.
+        for (int helpers : {0, 1, 2, 3, 8}) {
             SCOPED_TRACE("terrain case " + std::to_string(which) + ", " + std::to_string(helpers) + " helpers");
             memset(trimDone, 7, sizeof(trimDone));  // the build must start afresh too
             RenderTexture2D target = LoadIslandTexture(s.tilesVaried.c_str(), trims, helpers);

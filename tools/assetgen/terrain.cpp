@@ -14,6 +14,15 @@ namespace {
 
 void SetWrap(Canvas &c, int x, int y, Rgba col) { c.Set(((x % 16) + 16) % 16, ((y % 16) + 16) % 16, col); }
 
+// One pixel at a random place of the tile. The row is drawn before the
+// column, in two statements: the order of two draws inside one call's
+// arguments would be the compiler's choice.
+void SpeckleAt(Canvas &c, Rng &r, Rgba col) {
+    const int y = r.Range(0, 15);
+    const int x = r.Range(0, 15);
+    SetWrap(c, x, y, col);
+}
+
 // Three-level shaded noise fill.
 void NoiseFill(Canvas &t, Rgba dark, Rgba mid, Rgba light, uint32_t seed, float lo = 0.40f, float hi = 0.62f) {
     for (int y = 0; y < 16; y++)
@@ -61,8 +70,8 @@ void SandTile(Canvas &t, uint32_t seed) {
     using namespace pal;
     NoiseFill(t, SAND_D, SAND, SAND_L, seed, 0.22f, 0.74f);
     Rng r(seed);
-    for (int i = 0; i < 3; i++) SetWrap(t, r.Range(0, 15), r.Range(0, 15), Mix(SAND, SAND_D, 0.7f));
-    SetWrap(t, r.Range(0, 15), r.Range(0, 15), CREAM);
+    for (int i = 0; i < 3; i++) SpeckleAt(t, r, Mix(SAND, SAND_D, 0.7f));
+    SpeckleAt(t, r, CREAM);
 }
 
 void EarthTile(Canvas &t, bool darker) {
@@ -109,7 +118,7 @@ void CliffTile(Canvas &t, int variant) {
                 if (!((i == 0 || i == 4) && (j == 0 || j == 3))) t.Set(x + i, y + j, j < 2 ? ROCK_L : ROCK);
         t.Set(x + 1, y, Shade(ROCK_L, 1.2f));
     } else if (variant == 2) {  // moss
-        for (int i = 0; i < 6; i++) SetWrap(t, r.Range(0, 15), r.Range(0, 15), Mix(ROCK, GRASS_D, 0.6f));
+        for (int i = 0; i < 6; i++) SpeckleAt(t, r, Mix(ROCK, GRASS_D, 0.6f));
     } else if (variant == 3) {  // pebbles
         for (int i = 0; i < 4; i++) {
             int x = r.Range(0, 15), y = r.Range(0, 15);
@@ -203,7 +212,7 @@ Canvas MakeTile(int code) {
         case 8: {
             RockTile(t, Mix(COPPER_D, ROCK_D, 0.4f), Mix(COPPER_D, COPPER, 0.35f), Mix(COPPER, COPPER_L, 0.3f), 808, 2);
             Rng r(88);
-            for (int i = 0; i < 4; i++) SetWrap(t, r.Range(0, 15), r.Range(0, 15), COPPER_L);
+            for (int i = 0; i < 4; i++) SpeckleAt(t, r, COPPER_L);
             break;
         }
         case 9: case 10: case 11: case 12: CliffTile(t, code - 9); break;

@@ -31,8 +31,13 @@ Canvas MakeWave(int which) {
             c.Set(x, (y + 2) % 64, WithAlpha(SEA_DEEP, 160));
         }
     }
-    // A few glints.
-    for (int i = 0; i < 6; i++) c.Set(r.Range(0, 63), r.Range(0, 63), WithAlpha(WHITE, 200));
+    // A few glints, each row drawn before its column (in two statements, so
+    // the order is the program's and not the compiler's).
+    for (int i = 0; i < 6; i++) {
+        const int y = r.Range(0, 63);
+        const int x = r.Range(0, 63);
+        c.Set(x, y, WithAlpha(WHITE, 200));
+    }
     return c;
 }
 
