@@ -367,7 +367,11 @@ TEST_P(Text, LinesAdvanceByWholePixels) {
     UnloadImage(img);
     // (5 + 5 / 2) x scale, truncated: 7 at size 5, 21 at 15, 9 at 7
     // (9.8), where one and a half lines would be 7.5, 22.5 and 10.5.
-    for (auto [size, advance] : {std::pair{5.0f, 7}, {15.0f, 21}, {7.0f, 9}}) {
+    for (const std::pair<float, int> &c : {std::pair{5.0f, 7}, {15.0f, 21}, {7.0f, 9}}) {
+        // Plain names, not a structured binding: the lambdas below capture
+        // them, which C++17 allows of variables only (clang holds to that).
+        const float size = c.first;
+        const int advance = c.second;
         SCOPED_TRACE(size);
         const int x0 = 100, y0 = 50, h = (int)size;
         Frame f = DrawFrame([&] { DrawTextEx(font, "!\n\n#", {(float)x0, (float)y0}, size, 1, WHITE); });
