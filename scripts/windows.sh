@@ -4,7 +4,8 @@
 # gfx/, sfx/, README.txt and licences/ (the licences of what it ships and
 # where their sources come from). Cross-compiled with Debian's mingw-w64;
 # SDL2, SDL2_image and OpenAL Soft are built from Debian's source packages
-# once and kept in build-windows/deps/ (scripts/windows_deps.sh). Installs
+# once and kept in the cache of built libraries (scripts/cache.sh,
+# scripts/windows_deps.sh); build-windows/deps/ links to them. Installs
 # what it needs from Debian when missing.
 #
 #   ./scripts/windows.sh          build the zip
@@ -18,6 +19,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/common.sh
 . scripts/deb_src.sh
+. scripts/cache.sh
 . scripts/windows_deps.sh
 
 check=0

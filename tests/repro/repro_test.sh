@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What is shipped, built twice from two copies of the sources and compared
 # byte for byte: the Debian package, the installed tree (cmake --install
-# --strip) and the web site (build-web/site/). The two builds differ in what
+# --strip), the web site (build-web/site/) and, where mingw-w64 is
+# installed, the Windows zip (build-windows/pebbleheart-windows-x64.zip). The two builds differ in what
 # a careless build would let in: the folder (another name and depth), the
 # time (one after the other), the time zone, the locale and, where the system
 # lets us (root in a machine that allows a UTS namespace), the host name.
@@ -24,6 +25,11 @@ JOBS=$(nproc)
 # "build_<name> <copy> <out>", which puts under <out> the files to compare.
 # One more artefact is one more function and one more word here.
 ARTEFACTS=(desktop web)
+if command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1; then
+    ARTEFACTS+=(windows)
+elif [ "${1:-}" != --build ]; then
+    echo "note: mingw-w64 is not installed, the Windows zip is left out"
+fi
 
 if [ "${1:-}" != --build ]; then
     SOURCE=$(cd "${1:?usage: repro_test.sh <source> <work>}" && pwd -P)
@@ -59,6 +65,16 @@ build_web() {
     local copy="$1" out="$2"
     (cd "$copy" && PEBBLE_WEB_JOBS="$JOBS" ./scripts/web.sh) &&
         cp -R "$copy/build-web/site" "$out/site"
+}
+
+# The Windows zip, through the README's command, and what it holds unpacked,
+# so that a difference is named by the file it is in. The libraries it links
+# come from the cache of built libraries, which both builds share.
+build_windows() {
+    local copy="$1" out="$2"
+    (cd "$copy" && PEBBLE_WINDOWS_JOBS="$JOBS" ./scripts/windows.sh) &&
+        mkdir -p "$out/windows" && cp "$copy/build-windows/pebbleheart-windows-x64.zip" "$out/windows/" &&
+        python3 -m zipfile -e "$out/windows/pebbleheart-windows-x64.zip" "$out/windows/unpacked"
 }
 
 # A copy of the working tree at <copy>: the tracked files and new ones not
