@@ -453,7 +453,12 @@ async function desktop(browser) {
   }
 }
 
-const browser = await launchBrowser({ webgl: true });
+// The layer's canvas draws the game here, not WebGL: the touch controls and
+// what they make the game do are the same on both (the WebGL path is played
+// by site_test.mjs), and this test reads the screen hundreds of times. A
+// screenshot of a WebGL canvas on SwiftShader took 4 to 6 s on a two-core
+// machine (0.2 s on the canvas), which made the test run for ever there.
+const browser = await launchBrowser({ webgl: false });
 try {
   for (const device of DEVICES) await playByTouch(browser, device);
   await desktop(browser);
