@@ -55,6 +55,7 @@ for renderer in opengl software; do
     done
     if [ -z "$wid" ]; then
         echo "FAIL ($renderer): no game window"
+        tail -n 5 "$log.stdout" "$log.stderr" "$OUT/$renderer/xvfb.log"
         failed=1
         kill -KILL "$GAME_PID" "$XVFB_PID" 2>/dev/null
         wait "$GAME_PID" "$XVFB_PID" 2>/dev/null

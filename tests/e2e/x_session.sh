@@ -6,10 +6,33 @@
 # fd 3 (the file $1/xvfb.display; its log goes to $1/xvfb.log). Sets
 # XVFB_PID and exports DISPLAY; on failure sets XVFB_FAILURE to why and
 # returns 1. Call it directly, not in $(...), so the variables stay set.
+#
+# The display is used only once a client has reached it: with many X
+# servers starting and stopping side by side (the tests run in parallel), a
+# server that reported its display now and then took no connection (the
+# game then said "x11 not available"). Such a server is replaced, up to
+# three times.
 start_xvfb() {
+    local dir=$1 attempt
+    : >"$dir/xvfb.log"
+    for attempt in 1 2 3; do
+        start_one_xvfb "$dir" || return 1
+        if xvfb_answers; then
+            return 0
+        fi
+        echo "display $DISPLAY took no connection; starting another X server" >>"$dir/xvfb.log"
+        kill -KILL "$XVFB_PID" 2>/dev/null
+        wait "$XVFB_PID" 2>/dev/null
+        XVFB_PID=""
+    done
+    XVFB_FAILURE="no X server that Xvfb started took a connection ($attempt tries)"
+    return 1
+}
+
+start_one_xvfb() {
     local dir=$1
     rm -f "$dir/xvfb.display"
-    Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$dir/xvfb.display" >"$dir/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$dir/xvfb.display" >>"$dir/xvfb.log" 2>&1 &
     XVFB_PID=$!
     local _
     for _ in $(seq 300); do
@@ -20,6 +43,19 @@ start_xvfb() {
     [ -s "$dir/xvfb.display" ] || { XVFB_FAILURE="Xvfb did not report its display within 30 s"; return 1; }
     DISPLAY=":$(head -n 1 "$dir/xvfb.display")"
     export DISPLAY
+}
+
+# Whether a client reaches $DISPLAY within 10 s (xdotool asks the screen's
+# size; without xdotool the server is taken on trust).
+xvfb_answers() {
+    command -v xdotool >/dev/null 2>&1 || return 0
+    local _
+    for _ in $(seq 50); do
+        xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+        kill -0 "$XVFB_PID" 2>/dev/null || return 1
+        sleep 0.2
+    done
+    return 1
 }
 
 # Waits up to $2 seconds for the process $1 (a child of this shell) to end.
