@@ -7,11 +7,12 @@
 # XVFB_PID and exports DISPLAY; on failure sets XVFB_FAILURE to why and
 # returns 1. Call it directly, not in $(...), so the variables stay set.
 #
-# The display is used only once a client has reached it: with many X
-# servers starting and stopping side by side (the tests run in parallel), a
-# server that reported its display now and then took no connection (the
-# game then said "x11 not available"). Such a server is replaced, up to
-# three times.
+# The server runs with -noreset: an X server resets when its last client
+# leaves, and a client that connects during the reset is refused. The game's
+# start-up and the checks here connect and leave one after another, and on
+# a busy two-core machine the game then found no X server ("x11 not
+# available"). The display is used only once a client has reached it; a
+# server that never answers is replaced, up to three times.
 start_xvfb() {
     local dir=$1 attempt
     : >"$dir/xvfb.log"
@@ -32,7 +33,7 @@ start_xvfb() {
 start_one_xvfb() {
     local dir=$1
     rm -f "$dir/xvfb.display"
-    Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$dir/xvfb.display" >>"$dir/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp -noreset 3>"$dir/xvfb.display" >>"$dir/xvfb.log" 2>&1 &
     XVFB_PID=$!
     local _
     for _ in $(seq 300); do
