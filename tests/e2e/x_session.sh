@@ -11,29 +11,12 @@
 # leaves, and a client that connects during the reset is refused. The game's
 # start-up and the checks here connect and leave one after another, and on
 # a busy two-core machine the game then found no X server ("x11 not
-# available"). The display is used only once a client has reached it; a
-# server that never answers is replaced, up to three times.
+# available"). The display is handed out only once a client has reached it
+# (xdotool asks the screen's size; without xdotool it is taken on trust).
 start_xvfb() {
-    local dir=$1 attempt
-    : >"$dir/xvfb.log"
-    for attempt in 1 2 3; do
-        start_one_xvfb "$dir" || return 1
-        if xvfb_answers; then
-            return 0
-        fi
-        echo "display $DISPLAY took no connection; starting another X server" >>"$dir/xvfb.log"
-        kill -KILL "$XVFB_PID" 2>/dev/null
-        wait "$XVFB_PID" 2>/dev/null
-        XVFB_PID=""
-    done
-    XVFB_FAILURE="no X server that Xvfb started took a connection ($attempt tries)"
-    return 1
-}
-
-start_one_xvfb() {
     local dir=$1
     rm -f "$dir/xvfb.display"
-    Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp -noreset 3>"$dir/xvfb.display" >>"$dir/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp -noreset 3>"$dir/xvfb.display" >"$dir/xvfb.log" 2>&1 &
     XVFB_PID=$!
     local _
     for _ in $(seq 300); do
@@ -44,18 +27,15 @@ start_one_xvfb() {
     [ -s "$dir/xvfb.display" ] || { XVFB_FAILURE="Xvfb did not report its display within 30 s"; return 1; }
     DISPLAY=":$(head -n 1 "$dir/xvfb.display")"
     export DISPLAY
-}
-
-# Whether a client reaches $DISPLAY within 10 s (xdotool asks the screen's
-# size; without xdotool the server is taken on trust).
-xvfb_answers() {
     command -v xdotool >/dev/null 2>&1 || return 0
-    local _
     for _ in $(seq 50); do
         xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
-        kill -0 "$XVFB_PID" 2>/dev/null || return 1
         sleep 0.2
     done
+    XVFB_FAILURE="Xvfb reported display $DISPLAY, which took no connection within 10 s"
+    kill -KILL "$XVFB_PID" 2>/dev/null
+    wait "$XVFB_PID" 2>/dev/null
+    XVFB_PID=""
     return 1
 }
 
