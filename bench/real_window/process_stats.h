@@ -1,5 +1,5 @@
 // What the timed game asks of the operating system about its own process,
-// in one small file per system (system/posix.cpp, system/windows.cpp).
+// in one small file per system (os/posix.cpp, os/windows.cpp).
 #ifndef PEBBLEHEART_BENCH_PROCESS_STATS_H
 #define PEBBLEHEART_BENCH_PROCESS_STATS_H
 

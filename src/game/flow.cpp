@@ -14,7 +14,7 @@
 #include "game/assets.h"
 #include "game/controls.h"
 #include "game/state.h"
-#include "game/system.h"
+#include "game/game_os.h"
 #include "play/play.h"
 #include "world/entities.h"
 #include "world/island.h"
@@ -59,22 +59,22 @@ bool ResourceCheatHeld(void) { return IsKeyDown(KEY_R); }
 
 void StartUp(void) {
     // The game reads its files relative to the working directory.
-    EnterDataFolder();
+    OsEnterDataFolder();
     // The island image is the one input that can make the game unplayable
     // (the scatter would draw for ever); refuse it before any window opens.
     std::string why;
     if (!CheckIslandImage(ISLAND_IMAGE_PATH, why)) {
         // No island image at all most likely means the game was started
         // from the wrong folder: say where it must be started from.
-        if (!PathExists(ISLAND_IMAGE_PATH)) why += StartFolderHint();
-        RefuseToStart(why.c_str());
+        if (!OsPathExists(ISLAND_IMAGE_PATH)) why += OsStartFolderHint();
+        OsRefuseToStart(why.c_str());
     }
 
     SetConfigFlags(FLAG_WINDOW_UNDECORATED);
     InitWindow(WINDOW_WIDTH, WINDOW_HEIGHT, "VX-417 - Pebbleheart");
     // raylib reports a window it could not open and returns; the game
     // cannot run without one.
-    if (!IsWindowReady()) RefuseToStart("Pebbleheart: cannot open the window");
+    if (!IsWindowReady()) OsRefuseToStart("Pebbleheart: cannot open the window");
     // raylib ends the process on any message at LOG_ERROR or above, and its
     // audio back end reports a missing sound device at that level, here and
     // again from its mixing thread if a device fails during play. The game
@@ -89,12 +89,12 @@ void StartUp(void) {
     // it before the sounds are loaded. The thread is joined there, before
     // the first frame. The web build has the one thread.
     std::thread audio;
-#ifndef __EMSCRIPTEN__
-    try {
-        audio = std::thread(InitAudioDevice);
-    } catch (const std::system_error &) {
+    if (OsHasThreads()) {
+        try {
+            audio = std::thread(InitAudioDevice);
+        } catch (const std::system_error &) {
+        }
     }
-#endif
     if (!audio.joinable()) InitAudioDevice();
     SetTargetFPS(60);
     HideCursor();

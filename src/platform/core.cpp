@@ -15,7 +15,7 @@
 #endif
 
 #include "platform/internal.h"
-#include "platform/system.h"
+#include "platform/platform_os.h"
 
 namespace plat {
 
@@ -153,12 +153,12 @@ void VLog(int level, const char *fmt, va_list args) {
     }
     // Printed straight from the format, so a long file name in a message is
     // never cut short; the lock keeps the line whole.
-    sys::LockStream(stdout);
+    os::LockStream(stdout);
     printf("%s: ", tag);
     vprintf(fmt, args);
     putchar('\n');
     fflush(stdout);
-    sys::UnlockStream(stdout);
+    os::UnlockStream(stdout);
     if (level >= traceExitLevel) exit(1);
 }
 

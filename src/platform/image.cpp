@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "platform/internal.h"
-#include "platform/system.h"
+#include "platform/platform_os.h"
 #include "platform/testing.h"
 
 namespace plat {
@@ -30,7 +30,7 @@ void *AllocateTexels(size_t bytes) {
 #endif
     if (bytes < HUGE_PAGE) return calloc(bytes ? bytes : 1, 1);
     const size_t length = (bytes + PAGE - 1) / PAGE * PAGE;
-    void *mapped = sys::MapPages(length);
+    void *mapped = os::MapPages(length);
     if (!mapped) return nullptr;
     const uintptr_t aligned = (uintptr_t)mapped;
     // The kernel hands over fresh pages when they are first written, which
@@ -40,8 +40,7 @@ void *AllocateTexels(size_t bytes) {
     // are joined before the block is handed out.
     constexpr size_t SHARED_TOUCH = (size_t)16 << 20;
     if (length >= SHARED_TOUCH) {
-        int cores = (int)std::thread::hardware_concurrency();
-        const int threads = std::max(1, std::min(cores, 4));
+        const int threads = std::max(1, std::min(os::UsableCores(), 4));
         const size_t share = (length / threads + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
         std::vector<std::thread> helpers;
         try {
@@ -66,7 +65,7 @@ void FreeTexels(void *p, size_t bytes) {
     if (bytes < HUGE_PAGE)
         free(p);
     else
-        sys::UnmapPages(p, (bytes + PAGE - 1) / PAGE * PAGE);
+        os::UnmapPages(p, (bytes + PAGE - 1) / PAGE * PAGE);
 }
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/internal.h"
-#include "platform/system.h"
+#include "platform/platform_os.h"
 
 namespace plat {
 
@@ -56,7 +56,7 @@ std::string MachineGlRenderer(bool *holdsGlLibrary) {
     if (hooks.glRendererFaked) return hooks.fakeGlRenderer;
     // Without any GPU device OpenGL can only be a CPU rasteriser, and
     // loading one just to read its name costs about 80 ms of start-up.
-    if (!sys::MayHaveGpu()) return "";
+    if (!os::MayHaveGpu()) return "";
     // The library stays loaded until the caller has made its renderer, so
     // a GPU's driver is loaded once.
     *holdsGlLibrary = SDL_GL_LoadLibrary(nullptr) == 0;

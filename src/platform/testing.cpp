@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/internal.h"
-#include "platform/system.h"
+#include "platform/platform_os.h"
 
 namespace plat {
 
@@ -66,7 +66,7 @@ bool TestUseHeadless(const char *renderDriver) {
     if (!renderDriver) return false;
     std::string driver = renderDriver;
     if (driver != "software" && driver != "opengl" && driver != "auto") return false;
-    sys::SetEnvironment("ALSOFT_DRIVERS", "null");
+    os::SetEnvironment("ALSOFT_DRIVERS", "null");
     if (driver == "auto") {
         // No driver named, whatever the environment says: InitWindow
         // chooses as it does for the game.

@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "game/assets.h"
-#include "game/system.h"
+#include "game/game_os.h"
 #include "world/island.h"
 
 uint8_t trimDone[MAP_CELLS];
@@ -361,10 +361,7 @@ constexpr int MAX_HELPERS = 8;
 // slower part, and each helper holds 3 MiB (two bands and its blocks)
 // until the texture is done.
 int SpareCores() {
-#ifdef __EMSCRIPTEN__
-    return 0;  // the web build has the one thread
-#endif
-    return std::max(0, std::min(UsableCores() - 1, 2));
+    return std::max(0, std::min(OsUsableCores() - 1, 2));
 }
 
 // Bands composed by helper threads, handed to the calling thread in order.
@@ -523,9 +520,7 @@ RenderTexture2D LoadIslandTexture(const char *tileSheetPath, const char *const t
     // The helpers start on their first bands while the texture is made:
     // its 64 MiB of fresh memory take a while to be handed over.
     Sheets sheets(tileSheetPath, trimSheetPaths);
-#ifdef __EMSCRIPTEN__
-    helpers = 0;
-#endif
+    if (!OsHasThreads()) helpers = 0;
     BandHelpers bands(sheets, helpers < 0 ? SpareCores() : std::min(helpers, MAX_HELPERS));
     RenderTexture2D target = LoadRenderTexture(ISLAND_PIXELS, ISLAND_PIXELS);
     if (target.texture.id == 0) return target;

@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "game/system.h"
+#include "game/game_os.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ bool IsFolder(const std::wstring &path) {
 
 }  // namespace
 
-int UsableCores(void) {
+int OsUsableCores(void) {
     DWORD_PTR process = 0, system = 0;
     int cores = 0;
     if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system))
@@ -39,12 +39,14 @@ int UsableCores(void) {
     return cores > 0 ? cores : 1;
 }
 
-bool PathExists(const char *path) {
+bool OsHasThreads(void) { return true; }
+
+bool OsPathExists(const char *path) {
     const std::wstring wide = Wide(path);
     return !wide.empty() && GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-void EnterDataFolder(void) {
+void OsEnterDataFolder(void) {
     if (IsFolder(L"gfx")) return;
     // The exe's own path; the buffer holds the longest path Windows has.
     static wchar_t exe[32768];
@@ -57,12 +59,12 @@ void EnterDataFolder(void) {
     if (IsFolder(folder + L"gfx")) SetCurrentDirectoryW(folder.c_str());
 }
 
-const char *StartFolderHint(void) {
+const char *OsStartFolderHint(void) {
     return "; keep pebbleheart.exe in the folder that holds gfx/ and sfx/ (unzip the whole archive, not the exe "
            "alone)";
 }
 
-void RefuseToStart(const char *message) {
+void OsRefuseToStart(const char *message) {
     fprintf(stderr, "%s\n", message);
     fflush(stderr);
     // The game is a window program: started by a double click or from a

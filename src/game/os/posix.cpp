@@ -1,5 +1,4 @@
-// The game's system calls on Linux (and the web build, whose C library is
-// POSIX as well).
+// The game's system calls on Linux.
 #include <sched.h>
 #include <unistd.h>
 
@@ -8,9 +7,9 @@
 #include <cstdlib>
 #include <thread>
 
-#include "game/system.h"
+#include "game/game_os.h"
 
-int UsableCores(void) {
+int OsUsableCores(void) {
     int cores = 0;
     cpu_set_t set;
     if (sched_getaffinity(0, sizeof set, &set) == 0) cores = CPU_COUNT(&set);
@@ -18,16 +17,18 @@ int UsableCores(void) {
     return std::max(cores, 1);
 }
 
-bool PathExists(const char *path) { return access(path, F_OK) == 0; }
+bool OsHasThreads(void) { return true; }
 
-void EnterDataFolder(void) {}
+bool OsPathExists(const char *path) { return access(path, F_OK) == 0; }
 
-const char *StartFolderHint(void) {
+void OsEnterDataFolder(void) {}
+
+const char *OsStartFolderHint(void) {
     return "; start the game from the folder that holds gfx/ and sfx/, or through the installed launcher "
            "pebbleheart";
 }
 
-void RefuseToStart(const char *message) {
+void OsRefuseToStart(const char *message) {
     fprintf(stderr, "%s\n", message);
     exit(1);
 }

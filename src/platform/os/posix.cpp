@@ -1,17 +1,19 @@
 // The platform layer's system calls on Linux (and the web build, whose
 // C library is POSIX as well).
 #include <dirent.h>
+#include <sched.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
-#include "platform/system.h"
+#include "platform/platform_os.h"
 
 namespace plat {
-namespace sys {
+namespace os {
 
 namespace {
 constexpr size_t HUGE_PAGE = (size_t)2 << 20;
@@ -53,5 +55,13 @@ bool MayHaveGpu() {
     return found;
 }
 
-}  // namespace sys
+int UsableCores() {
+    int cores = 0;
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) cores = CPU_COUNT(&set);
+    if (cores <= 0) cores = (int)std::thread::hardware_concurrency();
+    return cores > 0 ? cores : 1;
+}
+
+}  // namespace os
 }  // namespace plat

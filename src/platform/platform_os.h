@@ -1,16 +1,17 @@
 // What the platform layer asks of the operating system, in one small file
-// per system (system/posix.cpp, system/windows.cpp), chosen by the build.
+// per system (os/posix.cpp on Linux and the web, os/windows.cpp), chosen by
+// the build.
 // windows.h must stay out of every file that includes raylib.h (both name
 // Rectangle, CloseWindow, LoadImage, PlaySound, ...), so the layer reaches
 // the system only through these plain functions.
-#ifndef PEBBLEHEART_PLATFORM_SYSTEM_H
-#define PEBBLEHEART_PLATFORM_SYSTEM_H
+#ifndef PEBBLEHEART_PLATFORM_PLATFORM_OS_H
+#define PEBBLEHEART_PLATFORM_PLATFORM_OS_H
 
 #include <cstddef>
 #include <cstdio>
 
 namespace plat {
-namespace sys {
+namespace os {
 
 // length bytes (a multiple of 4096) of fresh memory straight from the
 // system: reads as zeros and costs nothing until written. Aligned to 2 MiB
@@ -33,7 +34,10 @@ void SetEnvironment(const char *name, const char *value);
 // driver can tell.
 bool MayHaveGpu();
 
-}  // namespace sys
+// The cores this process may run on: at least 1.
+int UsableCores();
+
+}  // namespace os
 }  // namespace plat
 
 #endif

@@ -1,31 +1,36 @@
 // What the game itself asks of the operating system, in one small file per
-// system (system/posix.cpp, system/windows.cpp), chosen by the build. The
-// game builds on an installed raylib as well as on the platform layer, so
-// these are its own and use no part of the layer.
-#ifndef PEBBLEHEART_GAME_SYSTEM_H
-#define PEBBLEHEART_GAME_SYSTEM_H
+// system (os/posix.cpp on Linux, os/windows.cpp, os/web.cpp), chosen by the
+// build. The game builds on an installed raylib as well as on the platform
+// layer, so these are its own and use no part of the layer; each starts with
+// Os so a reader sees where the call goes.
+#ifndef PEBBLEHEART_GAME_GAME_OS_H
+#define PEBBLEHEART_GAME_GAME_OS_H
 
 // The cores this process may run on: at least 1.
-int UsableCores(void);
+int OsUsableCores(void);
+
+// Whether the game may start threads of its own (the web build runs on the
+// page's one thread).
+bool OsHasThreads(void);
 
 // Whether a file or folder is there (a path relative to the working
 // directory or absolute, in UTF-8).
-bool PathExists(const char *path);
+bool OsPathExists(const char *path);
 
 // Where players start programs from any folder (on Windows by a double
 // click, from a shortcut with another "Start in", from a console): when
 // the working directory holds no gfx/, the folder that holds the program
 // becomes the working directory, if it holds gfx/. On Linux the installed
 // launcher does this, so the game leaves the working directory as it is.
-void EnterDataFolder(void);
+void OsEnterDataFolder(void);
 
 // Appended to the refusal of a missing island image: how a player on this
 // system starts the game so that it finds its files.
-const char *StartFolderHint(void);
+const char *OsStartFolderHint(void);
 
 // Refuses to start: the message goes to standard error, and where no player
 // would see that (a Windows window program has no console) to a message box
 // as well; then the process ends with status 1.
-[[noreturn]] void RefuseToStart(const char *message);
+[[noreturn]] void OsRefuseToStart(const char *message);
 
 #endif

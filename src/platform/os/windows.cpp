@@ -5,11 +5,12 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <thread>
 
-#include "platform/system.h"
+#include "platform/platform_os.h"
 
 namespace plat {
-namespace sys {
+namespace os {
 
 // Committed pages read as zeros and get their memory when first written.
 // Windows gives huge ("large") pages only to programs holding a privilege
@@ -37,5 +38,14 @@ void SetEnvironment(const char *name, const char *value) {
 // whether it runs on graphics hardware.
 bool MayHaveGpu() { return true; }
 
-}  // namespace sys
+int UsableCores() {
+    DWORD_PTR process = 0, system = 0;
+    int cores = 0;
+    if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system))
+        for (; process; process &= process - 1) cores++;
+    if (cores <= 0) cores = (int)std::thread::hardware_concurrency();
+    return cores > 0 ? cores : 1;
+}
+
+}  // namespace os
 }  // namespace plat
