@@ -18,7 +18,7 @@
 
 #include "bench_support.h"
 #include "game/flow.h"
-#include "platform/testing.h"
+#include "testing.h"
 
 extern char **environ;
 

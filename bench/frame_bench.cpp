@@ -22,7 +22,7 @@
 #include "game/state.h"
 #include "play/play.h"
 #include "play/textboxes.h"
-#include "platform/testing.h"
+#include "testing.h"
 #include "world/effects.h"
 #include "world/entities.h"
 #include "world/island.h"

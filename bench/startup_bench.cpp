@@ -19,7 +19,7 @@
 #include "game/assets.h"
 #include "game/flow.h"
 #include "game/state.h"
-#include "platform/testing.h"
+#include "testing.h"
 #include "world/entities.h"
 #include "world/island.h"
 

@@ -31,7 +31,7 @@
 
 #include "game/flow.h"
 #include "game/state.h"
-#include "platform/testing.h"
+#include "testing.h"
 #include "process_stats.h"
 
 namespace {

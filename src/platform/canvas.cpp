@@ -22,7 +22,13 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/internal.h"
+#include "canvas.h"
+#include "edge_snap.h"
+#include "quad_cover.h"
+#include "test_hooks.h"
+#include "texel_runs.h"
+#include "texture_table.h"
+#include "window.h"
 
 namespace plat {
 namespace canvas {
@@ -170,9 +176,8 @@ void FillRect(int x0, int y0, int x1, int y1, Color c) {
     for (int y = y0; y < y1; y++) BlendRow(Row(y), x0, x1);
 }
 
-void Copy(const uint8_t *texels, int texW, int texH, bool opaque, double sx, double sy, double sw, double sh,
-          double dx, double dy, double dw, double dh, Color tint, unsigned int id) {
-    (void)opaque;  // an opaque texture simply gives one stored span per row
+void Copy(const uint8_t *texels, int texW, int texH, double sx, double sy, double sw, double sh, double dx, double dy,
+          double dw, double dh, Color tint, unsigned int id) {
     if (!texels || dw <= 0 || dh <= 0 || sw == 0 || sh == 0 || tint.a == 0) return;
     const int px0 = std::max(SnapEdgeX(dx), 0), px1 = std::min(SnapEdgeX(dx + dw), win.canvas->w);
     const int py0 = std::max(SnapEdgeY(dy), 0), py1 = std::min(SnapEdgeY(dy + dh), win.canvas->h);
@@ -188,7 +193,7 @@ void Copy(const uint8_t *texels, int texW, int texH, bool opaque, double sx, dou
     // island) cost only what shows.
     bool consecutive = id != 0 && sw > 0 && nx > 0;
     for (int i = 1; consecutive && i < nx; i++) consecutive = xRuns[i].tex == (xRuns[i - 1].tex + 1) % texW;
-    const int chunkWords = ((texW + TEXTURE_CELL - 1) / TEXTURE_CELL + 63) / 64;
+    const int chunkWords = ChunkWordsFor(texW);
 
     const bool white = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
     const uint32_t tr = tint.r, tg = tint.g, tb = tint.b, ta = tint.a;

@@ -20,15 +20,20 @@
 #include <climits>
 #include <cmath>
 
-#include "platform/internal.h"
+#include "camera.h"
+#include "canvas.h"
+#include "edge_snap.h"
+#include "frame_pacing.h"
+#include "raylib.h"
+#include "test_hooks.h"
+#include "texel_runs.h"
+#include "texture_table.h"
+#include "window.h"
 
 namespace plat {
 
 bool cameraActive = false;
 Camera2D camera = {{0, 0}, {0, 0}, 0, 1};
-
-void WaitBeforePresent();
-void FinishFrame();
 
 namespace {
 
@@ -564,8 +569,8 @@ void DrawTexturePro(Texture2D texture, Rectangle source, Rectangle dest, Vector2
         int texW = 0, texH = 0;
         const uint8_t *texels = TexelsFor(texture.id, &texW, &texH);
         if (aligned)
-            canvas::Copy(texels, texW, texH, TextureIsOpaque(texture.id), source.x, source.y, sw, sh, pivot.x - ox,
-                         pivot.y - oy, w, h, tint, texture.id);
+            canvas::Copy(texels, texW, texH, source.x, source.y, sw, sh, pivot.x - ox, pivot.y - oy, w, h, tint,
+                         texture.id);
         else
             canvas::CopyTurned(texels, texW, texH, source.x, source.y, sw, sh, pivot.x, pivot.y, ox, oy, w, h, degrees,
                                tint);

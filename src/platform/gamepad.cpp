@@ -9,7 +9,9 @@
 #include <cstring>
 #include <string>
 
-#include "platform/internal.h"
+#include "gamepad.h"
+#include "log.h"
+#include "raylib.h"
 
 namespace plat {
 

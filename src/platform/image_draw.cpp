@@ -7,7 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/internal.h"
+#include "pixel_format.h"
+#include "raylib.h"
 
 // stb's resizer, the one raylib 3.5 resizes with (Debian's libstb-dev),
 // compiled into this file alone.

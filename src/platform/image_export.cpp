@@ -2,7 +2,9 @@
 // chooses, as raylib 3.5 chooses it, through the same writer (stb's).
 #include <SDL.h>
 
-#include "platform/internal.h"
+#include "log.h"
+#include "pixel_format.h"
+#include "raylib.h"
 
 // stb's image writer (Debian's libstb-dev), compiled into this file alone.
 #define STB_IMAGE_WRITE_IMPLEMENTATION

@@ -20,7 +20,8 @@
 #include <cfloat>
 #include <cmath>
 
-#include "platform/internal.h"
+#include "quad_cover.h"
+#include "window.h"
 
 namespace plat {
 

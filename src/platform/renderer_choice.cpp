@@ -10,8 +10,9 @@
 #include <cstring>
 #include <string>
 
-#include "platform/internal.h"
-#include "platform/platform_os.h"
+#include "platform_os.h"
+#include "renderer_choice.h"
+#include "test_hooks.h"
 
 namespace plat {
 

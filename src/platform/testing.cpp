@@ -1,6 +1,6 @@
 // Test support: headless set-up, scripted input and random draws, uncapped
 // frames, frame read-back, sound and warning counts.
-#include "platform/testing.h"
+#include "testing.h"
 
 #include <SDL.h>
 
@@ -8,8 +8,13 @@
 #include <cstring>
 #include <string>
 
-#include "platform/internal.h"
-#include "platform/platform_os.h"
+#include "gamepad.h"
+#include "input.h"
+#include "platform_os.h"
+#include "sound.h"
+#include "test_hooks.h"
+#include "texture_table.h"
+#include "window.h"
 
 namespace plat {
 

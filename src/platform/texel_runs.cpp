@@ -16,7 +16,7 @@
 #include <climits>
 #include <cmath>
 
-#include "platform/internal.h"
+#include "texel_runs.h"
 
 namespace plat {
 

@@ -21,7 +21,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/internal.h"
+#include "log.h"
+#include "png_decode.h"
+#include "raylib.h"
 
 namespace {
 

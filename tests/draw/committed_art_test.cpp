@@ -14,7 +14,7 @@
 #include "draw_fixtures.h"
 #include "game/assets.h"
 #include "game/state.h"
-#include "platform/testing.h"
+#include "testing.h"
 #include "play/play.h"
 #include "play/textboxes.h"
 #include "world/effects.h"

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/raylib.h"
+#include "raylib.h"
 
 namespace drawfx {
 

@@ -9,7 +9,7 @@
 #include "draw/draw.h"
 #include "draw_fixtures.h"
 #include "game/state.h"
-#include "platform/testing.h"
+#include "testing.h"
 #include "play/textboxes.h"
 #include "world/island.h"
 

@@ -36,7 +36,7 @@
 
 #include "game/flow.h"
 #include "game/state.h"
-#include "platform/testing.h"
+#include "testing.h"
 #include "platform/virtual_pad.h"
 #include "play/play.h"
 #include "world/effects.h"

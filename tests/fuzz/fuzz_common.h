@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/raylib.h"
+#include "raylib.h"
 
 namespace fuzz {
 

@@ -20,8 +20,8 @@
 #include <string>
 
 #include "fuzz_common.h"
-#include "platform/internal.h"  // the texture's CPU copy, to check the key pixels went see-through
-#include "platform/testing.h"
+#include "texture_table.h"  // the texture's CPU copy, to check the key pixels went see-through
+#include "testing.h"
 
 namespace {
 

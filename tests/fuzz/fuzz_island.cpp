@@ -31,7 +31,7 @@
 #include <string>
 
 #include "fuzz_common.h"
-#include "platform/testing.h"
+#include "testing.h"
 #include "world/island.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "game/assets.h"
 #include "game/flow.h"
 #include "game/state.h"
-#include "platform/testing.h"
+#include "testing.h"
 #include "play/play.h"
 #include "world/effects.h"
 #include "world/entities.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/internal.h"
 #include "platform_test_util.h"
+#include "sound.h"  // a sound's OpenAL source
 
 using namespace pt;
 

@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-#include "platform/internal.h"
+#include "window.h"
 #include "platform_test_util.h"
 
 using namespace pt;

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/internal.h"  // a texture's texels kept in CPU memory
+#include "texture_table.h"  // a texture's texels kept in CPU memory
 #include "platform_test_util.h"
 
 using namespace pt;

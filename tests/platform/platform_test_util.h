@@ -10,8 +10,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/raylib.h"
-#include "platform/testing.h"
+#include "raylib.h"
+#include "testing.h"
 
 namespace pt {
 

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/internal.h"
+#include "renderer_choice.h"
 #include "platform_test_util.h"
 
 using namespace pt;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "game/state.h"
-#include "platform/testing.h"
+#include "testing.h"
 #include "play/play.h"
 #include "play/textboxes.h"
 #include "world/entities.h"

@@ -32,7 +32,7 @@ fail() {
     echo "FAIL: $*"
     exit 1
 }
-[ -f "$SRC/src/platform/raylib.h" ] || fail "run from the repository root"
+[ -f "$SRC/src/platform/include/raylib.h" ] || fail "run from the repository root"
 [ -f "$LAYER" ] || fail "$LAYER is not there"
 
 mkdir -p "$WORK"
@@ -44,7 +44,7 @@ rm -rf "$PREFIX" "$LOG"
 mkdir -p "$PREFIX/include" "$PREFIX/lib/pkgconfig" "$PREFIX/lib/cmake/raylib" "$LOG"
 
 # --- The installation ----------------------------------------------------------
-cp "$SRC/src/platform/raylib.h" "$PREFIX/include/raylib.h"
+cp "$SRC/src/platform/include/raylib.h" "$PREFIX/include/raylib.h"
 cp "$LAYER" "$PREFIX/lib/libraylib.a"
 
 # Our library needs SDL2, SDL2_image and OpenAL Soft, and the C++ runtime.

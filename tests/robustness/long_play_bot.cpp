@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "game/state.h"
-#include "platform/testing.h"
+#include "testing.h"
 #include "play/play.h"
 #include "play/textboxes.h"
 #include "world/effects.h"

@@ -24,7 +24,7 @@
 #include "game/flow.h"
 #include "game/state.h"
 #include "long_play_bot.h"
-#include "platform/testing.h"
+#include "testing.h"
 #include "play/play.h"
 #include "play/textboxes.h"
 

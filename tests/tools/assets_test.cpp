@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/raylib.h"
-#include "platform/testing.h"
+#include "raylib.h"
+#include "testing.h"
 #include "play/play.h"
 #include "play/textboxes.h"
 

@@ -23,7 +23,7 @@
 #endif
 
 #include "game/flow.h"
-#include "platform/testing.h"
+#include "testing.h"
 
 namespace {
 

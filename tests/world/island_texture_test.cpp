@@ -8,8 +8,8 @@
 #include <random>
 
 #include "game/assets.h"
-#include "platform/internal.h"
-#include "platform/testing.h"
+#include "texture_table.h"
+#include "testing.h"
 #include "world/island.h"
 #include "world_support.h"
 

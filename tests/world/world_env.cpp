@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/assets.h"
-#include "platform/testing.h"
+#include "testing.h"
 #include "world/entities.h"
 
 namespace {

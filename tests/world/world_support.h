@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/raylib.h"
-#include "platform/testing.h"
+#include "raylib.h"
+#include "testing.h"
 #include "world/island.h"
 
 namespace worldtest {

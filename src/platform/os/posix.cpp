@@ -10,7 +10,7 @@
 #include <cstring>
 #include <thread>
 
-#include "platform/platform_os.h"
+#include "platform_os.h"
 
 namespace plat {
 namespace os {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "platform/platform_os.h"
+#include "platform_os.h"
 
 namespace plat {
 namespace os {

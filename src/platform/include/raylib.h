@@ -2,8 +2,9 @@
 // input, 2D camera, images, textures, shapes, image fonts, text and sound.
 // Names, types, constants and signatures follow raylib 3.5, so the game reads
 // as ordinary code of that interface; the implementation underneath is ours,
-// built on SDL2, SDL2_image and OpenAL Soft (core.cpp, gamepad.cpp, draw.cpp,
-// image.cpp, text.cpp, audio.cpp).
+// built on SDL2, SDL2_image and OpenAL Soft (src/platform/, one file per
+// concern, named beside each group of calls below). This is the only header
+// of the layer the game includes.
 #ifndef PEBBLEHEART_PLATFORM_RAYLIB_H
 #define PEBBLEHEART_PLATFORM_RAYLIB_H
 
@@ -339,7 +340,8 @@ typedef enum {
 extern "C" {
 #endif
 
-// Window, frame and input (core.cpp)
+// Window (window.cpp), frame pacing (frame_pacing.cpp), keys and wheel
+// (input.cpp), random values (random.cpp)
 void SetConfigFlags(unsigned int flags);
 // A window that cannot be opened is reported with a warning; InitWindow
 // then returns and IsWindowReady answers false.
@@ -381,7 +383,8 @@ float GetGamepadAxisMovement(int gamepad, int axis);
 // starting with '#' and lines for another platform are skipped). 1 when
 // every line was taken, 0 when one was malformed or no window is open.
 int SetGamepadMappings(const char *mappings);
-// A message at or above the exit level (LOG_ERROR until SetTraceLogExit
+
+// The log (log.cpp). A message at or above the exit level (LOG_ERROR until SetTraceLogExit
 // changes it) ends the process with status 1 once printed; one below the
 // log level is neither printed nor acted on.
 void TraceLog(int logType, const char *text, ...);
@@ -406,7 +409,8 @@ void DrawTexturePro(Texture2D texture, Rectangle source, Rectangle dest, Vector2
 void DrawTextureTiled(Texture2D texture, Rectangle source, Rectangle dest, Vector2 origin, float rotation, float scale, Color tint);
 Color Fade(Color color, float alpha);
 
-// Images and textures (image.cpp)
+// Images (image.cpp, image_draw.cpp, image_export.cpp) and textures
+// (texture_table.cpp)
 Image LoadImage(const char *fileName);
 Image LoadImageFromMemory(const char *fileType, const unsigned char *fileData, int dataSize);
 void UnloadImage(Image image);
@@ -438,7 +442,7 @@ Vector2 MeasureTextEx(Font font, const char *text, float fontSize, float spacing
 int GetGlyphIndex(Font font, int codepoint);
 const char *TextFormat(const char *text, ...);
 
-// Sound (audio.cpp)
+// Sound (sound.cpp)
 void InitAudioDevice(void);
 void CloseAudioDevice(void);
 bool IsAudioDeviceReady(void);

@@ -1,12 +1,16 @@
-// The layer and the web page around the game (the WebAssembly build only).
+// The layer and the web page around the game.
 // The layer tells the page each presented frame, so the page can drop its
 // loading screen at the first one and a benchmark can time them. The page
 // hands the layer its touch controls: a control held is a key held, queued
 // with the keyboard's own key events, so the next poll reads both alike.
-#ifdef __EMSCRIPTEN__
+#include "web/page.h"
+
+#include <SDL.h>
 #include <emscripten.h>
 
-#include "platform/internal.h"
+#include "raylib.h"
+#include "sound.h"
+#include "window.h"
 
 // The page may set Module.onGameFrame(workMs); nothing happens without it.
 EM_JS(void, pebble_notify_frame, (double workMs), {
@@ -73,4 +77,3 @@ EMSCRIPTEN_KEEPALIVE void pebble_page_touched() {
 }
 
 }  // extern "C"
-#endif

@@ -8,22 +8,19 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <map>
-#include <set>
 
-#include "platform/internal.h"
+#include "log.h"
+#include "sound.h"
+#include "test_hooks.h"
 
 namespace plat {
 
 namespace {
 ALCdevice *device = nullptr;
 ALCcontext *context = nullptr;
-std::set<rAudioBuffer *> liveSounds;
-#ifdef __EMSCRIPTEN__
-bool audioDeferred = false;  // InitAudioDevice ran; the device waits for a key press
-#endif
 }  // namespace
 
+std::set<rAudioBuffer *> liveSounds;
 std::map<const rAudioBuffer *, int> playCounts;
 
 void ReleaseAllSoundSources() {
@@ -31,9 +28,7 @@ void ReleaseAllSoundSources() {
         if (b->source) alDeleteSources(1, &b->source);
         if (b->buffer) alDeleteBuffers(1, &b->buffer);
         b->source = b->buffer = 0;
-#ifdef __EMSCRIPTEN__
         b->pendingSamples = {};
-#endif
     }
 }
 
@@ -83,6 +78,8 @@ bool DecodeWav(const char *fileName, std::vector<Sint16> &samples, int &channels
     return true;
 }
 
+}  // namespace
+
 // Gives a sound its OpenAL buffer and source, with the gain and pitch set
 // so far; it stays silent when the device refuses them.
 void AttachSamples(rAudioBuffer *b, const char *fileName, const Sint16 *samples, size_t count, int channels,
@@ -103,52 +100,18 @@ void AttachSamples(rAudioBuffer *b, const char *fileName, const Sint16 *samples,
     }
 }
 
-}  // namespace
-}  // namespace plat
+namespace {
 
-using namespace plat;
-
-extern "C" {
-
-#ifndef __EMSCRIPTEN__
-// OpenAL Soft grows its table of mixing voices inside alSourcePlay when
-// every voice is taken, and a restarted sound keeps its old voice until the
-// mixer thread retires it, which on a busy machine can be a while. Playing a
-// crowd of silent sources once at start-up grows the table far past what the
-// game ever needs, so PlaySound never allocates during play.
-static void WarmUpVoices() {
-    constexpr int WARM_VOICES = 128;
-    ALuint sources[WARM_VOICES];
-    ALuint buffer = 0;
-    const ALshort silence[64] = {};
-    alGenBuffers(1, &buffer);
-    alBufferData(buffer, AL_FORMAT_MONO16, silence, sizeof silence, 22050);
-    int made = 0;
-    for (; made < WARM_VOICES; made++) {
-        alGenSources(1, &sources[made]);
-        if (alGetError() != AL_NO_ERROR) break;
-        alSourcef(sources[made], AL_GAIN, 0.0f);
-        alSourcei(sources[made], AL_BUFFER, (ALint)buffer);
-    }
-    if (made > 0) {
-        alSourcePlayv(made, sources);
-        alSourceStopv(made, sources);
-        for (int i = 0; i < made; i++) alSourcei(sources[i], AL_BUFFER, 0);
-        alDeleteSources(made, sources);
-    }
-    alDeleteBuffers(1, &buffer);
-    alGetError();
-}
-#endif
-
-static void ReportDeviceFailure(const char *message) {
+void ReportDeviceFailure(const char *message) {
     if (hooks.audioFailureAsError)
         TraceLog(LOG_ERROR, "%s", message);
     else
         Info("%s", message);
 }
 
-static void OpenDevice() {
+}  // namespace
+
+void OpenDevice() {
     device = alcOpenDevice(nullptr);
     if (!device) {
         ReportDeviceFailure("AUDIO: no output device, running silent");
@@ -163,14 +126,15 @@ static void OpenDevice() {
         ReportDeviceFailure("AUDIO: cannot start the output device, running silent");
         return;
     }
-    // Emscripten's OpenAL plays each sound on WebAudio nodes of its own and
-    // keeps no table of voices to grow (its alSourcePlayv and alSourceStopv
-    // would throw, too).
-#ifndef __EMSCRIPTEN__
-    WarmUpVoices();
-#endif
+    PrepareVoices();
     Info("AUDIO: device ready");
 }
+
+}  // namespace plat
+
+using namespace plat;
+
+extern "C" {
 
 void InitAudioDevice(void) {
     if (context) return;
@@ -182,24 +146,11 @@ void InitAudioDevice(void) {
         atexit(CloseAudioDevice);
         atExitRegistered = true;
     }
-#ifdef __EMSCRIPTEN__
-    // A browser keeps an audio context made before the player touches the
-    // page suspended, and would then play every sound started meanwhile at
-    // once when it wakes. So the device opens on the first key press or
-    // touch (web.cpp); until then the game runs silent and sounds keep their
-    // samples.
-    if (!audioDeferred) Info("AUDIO: sound starts on the first key press or touch");
-    audioDeferred = true;
-#else
-    OpenDevice();
-#endif
+    StartSoundDevice();
 }
 
-
 void CloseAudioDevice(void) {
-#ifdef __EMSCRIPTEN__
-    audioDeferred = false;
-#endif
+    CancelLateSoundStart();
     if (!context) return;
     ReleaseAllSoundSources();
     alcMakeContextCurrent(nullptr);
@@ -233,15 +184,7 @@ Sound LoadSound(const char *fileName) {
     sound.stream.sampleSize = 16;
     sound.stream.channels = (unsigned int)channels;
     sound.sampleCount = (unsigned int)samples.size();
-#ifdef __EMSCRIPTEN__
-    if (audioDeferred && !context && !samples.empty()) {
-        b->pendingSamples = std::move(samples);
-        b->pendingChannels = channels;
-        b->pendingRate = rate;
-        b->fileName = fileName;
-        return sound;
-    }
-#endif
+    if (KeepSamplesForLater(b, samples, channels, rate, fileName)) return sound;
     if (!context || samples.empty()) return sound;
     AttachSamples(b, fileName, samples.data(), samples.size(), channels, rate);
     return sound;
@@ -297,16 +240,3 @@ void SetSoundPitch(Sound sound, float pitch) {
 
 }  // extern "C"
 
-#ifdef __EMSCRIPTEN__
-void plat::StartDeferredAudio() {
-    if (!audioDeferred || context) return;
-    audioDeferred = false;
-    OpenDevice();
-    for (rAudioBuffer *b : liveSounds) {
-        if (context && !b->pendingSamples.empty())
-            AttachSamples(b, b->fileName.c_str(), b->pendingSamples.data(), b->pendingSamples.size(),
-                          b->pendingChannels, b->pendingRate);
-        b->pendingSamples = {};
-    }
-}
-#endif

@@ -1,0 +1,40 @@
+// Direct drawing on the software renderer's canvas (canvas.cpp). Create
+// makes the canvas and a software renderer on it (false when the window has
+// no surface); while Active, draw.cpp sends every draw here.
+#ifndef PEBBLEHEART_PLATFORM_CANVAS_H
+#define PEBBLEHEART_PLATFORM_CANVAS_H
+
+#include <cstdint>
+
+#include "raylib.h"
+
+namespace plat {
+namespace canvas {
+
+bool Create();
+void Destroy();
+bool Active();
+void Present();
+void Clear(Color c);
+// Pixels [x0, x1) x [y0, y1), source-over.
+void FillRect(int x0, int y0, int x1, int y1, Color c);
+// An axis-aligned textured copy in screen pixels (a negative source size
+// mirrors), nearest-sampled, tinted and blended source-over.
+// With id, a texture with chunk bits (TexelRowChunks) skips its fully
+// transparent texels eight at a time.
+void Copy(const uint8_t *texels, int texW, int texH, double sx, double sy, double sw, double sh, double dx, double dy,
+          double dw, double dh, Color tint, unsigned int id = 0);
+// A quad with corners in window pixels, in order around it, the colour
+// running from `top` along the edge from corner 0 to corner 1 to `bottom`
+// along the opposite edge; blended source-over.
+void FillTurned(const double corners[4][2], Color top, Color bottom);
+// The same turned by degrees clockwise about (px, py), where the point
+// (ox, oy) of the unturned destination (dw x dh) sits; the source window is
+// taken in whole texels.
+void CopyTurned(const uint8_t *texels, int texW, int texH, double sx, double sy, double sw, double sh, double px,
+                double py, double ox, double oy, double dw, double dh, double degrees, Color tint);
+
+}  // namespace canvas
+}  // namespace plat
+
+#endif

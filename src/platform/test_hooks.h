@@ -1,0 +1,45 @@
+// The state behind the test support (testing.h, testing.cpp), read by the
+// layer where a test changes what it does or counts what it did.
+#ifndef PEBBLEHEART_PLATFORM_TEST_HOOKS_H
+#define PEBBLEHEART_PLATFORM_TEST_HOOKS_H
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "raylib.h"
+
+namespace plat {
+
+struct TestHooks {
+    bool scriptedInput = false;
+    bool uncapped = false;
+    bool captureFrames = false;
+    std::function<void(long)> frameHook;
+    bool frameHookSet = false;  // TestSetFrameHook was called (while a hook runs)
+    std::function<int(int, int)> randomSource;
+    bool renderTextureFill = false;  // new render textures start in renderTextureColour
+    Color renderTextureColour = {0, 0, 0, 0};
+    bool glRendererFaked = false;  // InitWindow takes fakeGlRenderer as the machine's OpenGL
+    std::string fakeGlRenderer;
+    long frameCount = 0;
+    long randomCalls = 0;
+    int warnings = 0;
+    int closeWindowCalls = 0;
+    long long driverWaitNs = 0;  // EndDrawing waiting for the OpenGL driver
+    bool audioFailureAsError = false;  // InitAudioDevice reports a failed device at LOG_ERROR
+    int pixelFramesEvery = 1;  // software canvas writes pixels every n-th frame
+    std::vector<uint8_t> lastFrame;  // RGBA, lastFrameW x lastFrameH
+    int lastFrameW = 0;
+    int lastFrameH = 0;
+};
+extern TestHooks hooks;
+
+// Reads the whole back buffer as RGBA (alpha forced to 255); false when
+// there is no renderer.
+bool ReadBackBuffer(std::vector<uint8_t> &out, int &w, int &h);
+
+}  // namespace plat
+
+#endif
