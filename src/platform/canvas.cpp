@@ -176,6 +176,120 @@ void FillRect(int x0, int y0, int x1, int y1, Color c) {
     for (int y = y0; y < y1; y++) BlendRow(Row(y), x0, x1);
 }
 
+namespace {
+
+// The tint of a copy: it scales each channel, rounded down; white changes
+// nothing.
+struct Tint {
+    bool white;
+    uint32_t r, g, b, a;
+};
+
+// The copies' inner loops, written out in Copy's own loop by the compiler.
+#define CANVAS_INLINE inline __attribute__((always_inline))
+
+// Sorts run rx of a source row (texels src) into the row's spans: its
+// texel stored (in store), blended (in the blended row) or left.
+CANVAS_INLINE void SortRun(const TexelRun &rx, const uint32_t *src, const Tint &t, uint32_t *store, int &ns) {
+    const uint32_t p = src[rx.tex];
+    int kind = 0;
+    if (p >> 24) {
+        uint32_t r = p & 0xFF, g = (p >> 8) & 0xFF, b = (p >> 16) & 0xFF, a = p >> 24;
+        if (!t.white) r = r * t.r / 255, g = g * t.g / 255, b = b * t.b / 255, a = a * t.a / 255;
+        if (a == 255) {
+            kind = 1;
+            std::fill(store + rx.pix0, store + rx.pix1, 0xFF000000u | (r << 16) | (g << 8) | b);
+        } else if (a != 0) {
+            kind = 2;
+            SetRowColour(rx.pix0, rx.pix1, r, g, b, a);
+        }
+    }
+    if (kind == 0) return;
+    // Neighbouring runs of one kind make one span (mirrored runs come right
+    // to left).
+    if (ns > 0 && spans[ns - 1].kind == kind && spans[ns - 1].x1 == rx.pix0)
+        spans[ns - 1].x1 = rx.pix1;
+    else if (ns > 0 && spans[ns - 1].kind == kind && spans[ns - 1].x0 == rx.pix1)
+        spans[ns - 1].x0 = rx.pix0;
+    else
+        spans[ns++] = {rx.pix0, rx.pix1, kind};
+}
+
+// Runs [a, b) of an untinted copy, whose texels are opaque: stored as they
+// are, one span for them all.
+CANVAS_INLINE void StoreOpaqueRuns(int a, int b, const uint32_t *src, uint32_t *store, int &ns) {
+    for (int k = a; k < b; k++) {
+        const TexelRun &rx = xRuns[k];
+        const uint32_t p = src[rx.tex];
+        const uint32_t v = 0xFF000000u | ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
+        for (int x = rx.pix0; x < rx.pix1; x++) store[x] = v;
+    }
+    const int lo = xRuns[a].pix0, hi = xRuns[b - 1].pix1;
+    if (ns > 0 && spans[ns - 1].kind == 1 && spans[ns - 1].x1 == lo)
+        spans[ns - 1].x1 = hi;
+    else
+        spans[ns++] = {lo, hi, 1};
+}
+
+// Sorts the nx runs of a source row whose runs show consecutive texels,
+// through the row's chunk bits (chunks: the used ones, opaqueChunks: the
+// opaque ones): runs over fully transparent chunks are skipped eight
+// texels at a time, opaque chunks of an untinted copy stored whole.
+CANVAS_INLINE void SortRowByChunks(int nx, int texW, const uint32_t *src, const uint64_t *chunks,
+                                   const uint64_t *opaqueChunks, const Tint &t, uint32_t *store, int &ns) {
+    // Pieces of runs up to the texture's right edge: runs i..end-1 show
+    // texels t0.. of this row, in order.
+    for (int i = 0; i < nx;) {
+        const int t0 = xRuns[i].tex, end = std::min(nx, i + (texW - t0));
+        const int c1 = (t0 + (end - i) - 1) / TEXTURE_CELL;
+        for (int c = t0 / TEXTURE_CELL; c <= c1;) {
+            const uint64_t word = chunks[c >> 6] >> (c & 63);
+            if (word == 0) {
+                c = (c | 63) + 1;
+                continue;
+            }
+            c += __builtin_ctzll(word);
+            if (c > c1) break;
+            const int a = std::max(i, i + c * TEXTURE_CELL - t0);
+            const int b = std::min(end, i + (c + 1) * TEXTURE_CELL - t0);
+            if (t.white && (opaqueChunks[c >> 6] >> (c & 63) & 1)) {
+                StoreOpaqueRuns(a, b, src, store, ns);
+            } else {
+                for (int k = a; k < b; k++) SortRun(xRuns[k], src, t, store, ns);
+            }
+            c++;
+        }
+        i = end;
+    }
+}
+
+// The row's ns spans applied to every pixel row of [y0, y1): stored
+// pixels copied, blended ones blended.
+CANVAS_INLINE void PaintSpans(int y0, int y1, int ns, const uint32_t *store) {
+    for (int y = y0; y < y1; y++) {
+        uint32_t *row = Row(y);
+        for (int k = 0; k < ns; k++) {
+            const Span &sp = spans[k];
+            if (sp.kind == 1)
+                std::memcpy(row + sp.x0, store + sp.x0, (size_t)(sp.x1 - sp.x0) * 4);
+            else
+                BlendRow(row, sp.x0, sp.x1);
+        }
+    }
+}
+
+#undef CANVAS_INLINE
+
+// Whether the nx x runs show consecutive texels (wrapping at the texture's
+// edge), as unmirrored copies at scale 1 or more do.
+bool RunsConsecutive(int nx, int texW) {
+    bool consecutive = nx > 0;
+    for (int i = 1; consecutive && i < nx; i++) consecutive = xRuns[i].tex == (xRuns[i - 1].tex + 1) % texW;
+    return consecutive;
+}
+
+}  // namespace
+
 void Copy(const uint8_t *texels, int texW, int texH, double sx, double sy, double sw, double sh, double dx, double dy,
           double dw, double dh, Color tint, unsigned int id) {
     if (!texels || dw <= 0 || dh <= 0 || sw == 0 || sh == 0 || tint.a == 0) return;
@@ -186,17 +300,14 @@ void Copy(const uint8_t *texels, int texW, int texH, double sx, double sy, doubl
     const int ny = TexelRuns({sy, std::fabs(sh), dy, dh, sh < 0}, py0, py1, texH, yRuns.data(), (int)yRuns.size());
     if (PixelsOff()) return;
 
-    // Where the runs show consecutive texels (wrapping at the texture's
-    // edge), as unmirrored copies at scale 1 or more do, the texture's chunk
-    // bits let each source row skip its fully transparent texels eight at a
-    // time: mostly empty pictures (waves, frames, the sea around the
-    // island) cost only what shows.
-    bool consecutive = id != 0 && sw > 0 && nx > 0;
-    for (int i = 1; consecutive && i < nx; i++) consecutive = xRuns[i].tex == (xRuns[i - 1].tex + 1) % texW;
+    // Where the runs show consecutive texels, the texture's chunk bits let
+    // each source row skip its fully transparent texels eight at a time:
+    // mostly empty pictures (waves, frames, the sea around the island) cost
+    // only what shows.
+    const bool consecutive = id != 0 && sw > 0 && RunsConsecutive(nx, texW);
     const int chunkWords = ChunkWordsFor(texW);
 
-    const bool white = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
-    const uint32_t tr = tint.r, tg = tint.g, tb = tint.b, ta = tint.a;
+    const Tint t = {tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255, tint.r, tint.g, tint.b, tint.a};
     uint32_t *store = rowStore.data();
     for (int j = 0; j < ny; j++) {
         const TexelRun &ry = yRuns[j];
@@ -204,84 +315,13 @@ void Copy(const uint8_t *texels, int texW, int texH, double sx, double sy, doubl
         // The source row once: its pixels sorted into spans to leave, to
         // store and to blend, then applied to every pixel row it covers.
         int ns = 0;
-        auto visit = [&](int i) __attribute__((always_inline)) {
-            const TexelRun &rx = xRuns[i];
-            const uint32_t p = src[rx.tex];
-            int kind = 0;
-            if (p >> 24) {
-                uint32_t r = p & 0xFF, g = (p >> 8) & 0xFF, b = (p >> 16) & 0xFF, a = p >> 24;
-                // The tint scales each channel, rounded down.
-                if (!white) r = r * tr / 255, g = g * tg / 255, b = b * tb / 255, a = a * ta / 255;
-                if (a == 255) {
-                    kind = 1;
-                    std::fill(store + rx.pix0, store + rx.pix1, 0xFF000000u | (r << 16) | (g << 8) | b);
-                } else if (a != 0) {
-                    kind = 2;
-                    SetRowColour(rx.pix0, rx.pix1, r, g, b, a);
-                }
-            }
-            if (kind == 0) return;
-            // Neighbouring runs of one kind make one span (mirrored runs
-            // come right to left).
-            if (ns > 0 && spans[ns - 1].kind == kind && spans[ns - 1].x1 == rx.pix0)
-                spans[ns - 1].x1 = rx.pix1;
-            else if (ns > 0 && spans[ns - 1].kind == kind && spans[ns - 1].x0 == rx.pix1)
-                spans[ns - 1].x0 = rx.pix0;
-            else
-                spans[ns++] = {rx.pix0, rx.pix1, kind};
-        };
         const uint64_t *chunks = consecutive ? TexelRowChunks(id, ry.tex) : nullptr;
         if (!chunks) {
-            for (int i = 0; i < nx; i++) visit(i);
+            for (int i = 0; i < nx; i++) SortRun(xRuns[i], src, t, store, ns);
         } else {
-            const uint64_t *opaqueChunks = chunks + chunkWords;
-            // Pieces of runs up to the texture's right edge: runs i..end-1
-            // show texels t0.. of this row, in order.
-            for (int i = 0; i < nx;) {
-                const int t0 = xRuns[i].tex, end = std::min(nx, i + (texW - t0));
-                const int c1 = (t0 + (end - i) - 1) / TEXTURE_CELL;
-                for (int c = t0 / TEXTURE_CELL; c <= c1;) {
-                    const uint64_t word = chunks[c >> 6] >> (c & 63);
-                    if (word == 0) {
-                        c = (c | 63) + 1;
-                        continue;
-                    }
-                    c += __builtin_ctzll(word);
-                    if (c > c1) break;
-                    const int a = std::max(i, i + c * TEXTURE_CELL - t0);
-                    const int b = std::min(end, i + (c + 1) * TEXTURE_CELL - t0);
-                    if (white && (opaqueChunks[c >> 6] >> (c & 63) & 1)) {
-                        // Opaque texels untinted: stored as they are, one
-                        // span for the whole chunk.
-                        for (int k = a; k < b; k++) {
-                            const TexelRun &rx = xRuns[k];
-                            const uint32_t p = src[rx.tex];
-                            const uint32_t v = 0xFF000000u | ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
-                            for (int x = rx.pix0; x < rx.pix1; x++) store[x] = v;
-                        }
-                        const int lo = xRuns[a].pix0, hi = xRuns[b - 1].pix1;
-                        if (ns > 0 && spans[ns - 1].kind == 1 && spans[ns - 1].x1 == lo)
-                            spans[ns - 1].x1 = hi;
-                        else
-                            spans[ns++] = {lo, hi, 1};
-                    } else {
-                        for (int k = a; k < b; k++) visit(k);
-                    }
-                    c++;
-                }
-                i = end;
-            }
+            SortRowByChunks(nx, texW, src, chunks, chunks + chunkWords, t, store, ns);
         }
-        for (int y = ry.pix0; y < ry.pix1; y++) {
-            uint32_t *row = Row(y);
-            for (int k = 0; k < ns; k++) {
-                const Span &sp = spans[k];
-                if (sp.kind == 1)
-                    std::memcpy(row + sp.x0, store + sp.x0, (size_t)(sp.x1 - sp.x0) * 4);
-                else
-                    BlendRow(row, sp.x0, sp.x1);
-            }
-        }
+        PaintSpans(ry.pix0, ry.pix1, ns, store);
     }
 }
 

@@ -231,6 +231,107 @@ int SpansOfSegs(const Seg *segs, int n, bool flip, TexelSpan *out) {
     return n;
 }
 
+// At an uneven scale texels of n and n + 1 pixels take turns, and a copy
+// each would be thousands a frame. OpenGL can interpolate the texture
+// coordinate along such an axis itself, as long as no pixel centre lies
+// too near a texel's edge for its rounding; those pixels get a span of
+// their own. The axis goes whichever way needs fewer pieces; axes at a
+// whole scale keep their copies. Draws the segments of sc (nx by ny) that
+// way and returns true, or returns false when copies need fewer pieces.
+bool DrawUnevenAsSpans(SDL_Texture *tex, int texW, int texH, const TexelAxis &ax, const TexelAxis &ay, int px0, int px1,
+                       int py0, int py1, int nx, int ny, Color tint, CopyScratch &sc) {
+    const bool unevenX = nx > 4 && !WholeScale(ax), unevenY = ny > 4 && !WholeScale(ay);
+    if (!unevenX && !unevenY) return false;
+    int sxN = nx, syN = ny;
+    const bool spanX = unevenX && (sxN = TexelSpans(ax, px0, px1, texW, InterpolationMargin(texW), sc.spansX.data(),
+                                                    (int)sc.spansX.size())) < nx;
+    const bool spanY = unevenY && (syN = TexelSpans(ay, py0, py1, texH, InterpolationMargin(texH), sc.spansY.data(),
+                                                    (int)sc.spansY.size())) < ny;
+    if (!spanX && !spanY) return false;
+    if (!spanX) sxN = SpansOfSegs(sc.xs.data(), nx, ax.flip, sc.spansX.data());
+    if (!spanY) syN = SpansOfSegs(sc.ys.data(), ny, ay.flip, sc.spansY.data());
+    DrawSpans(tex, texW, texH, sc.spansX.data(), sxN, sc.spansY.data(), syN, tint);
+    return true;
+}
+
+// How the segments of one draw become SDL copies.
+struct SegCopies {
+    SDL_Texture *tex;
+    unsigned int id;
+    bool flipX, flipY;
+    bool splitX, splitY;  // every texel a copy of its own along the axis
+    int cell;             // the texture's empty cells are skipped (TEXTURE_CELL), or 0
+};
+
+void Emit(const SegCopies &c, const Quad &q) {
+    const int flip = (c.flipX ? SDL_FLIP_HORIZONTAL : 0) | (c.flipY ? SDL_FLIP_VERTICAL : 0);
+    if (flip && (q.src.w > 1 || q.src.h > 1))
+        SDL_RenderCopyExF(win.renderer, c.tex, &q.src, &q.dst, 0.0, nullptr, (SDL_RendererFlip)flip);
+    else
+        SDL_RenderCopyF(win.renderer, c.tex, &q.src, &q.dst);
+}
+
+// The copies of the x segments in the texel row segment y, into row;
+// returns their number. Segments over empty cells are left out, and
+// neighbouring segments that continue each other in the texture, at as many
+// pixels a texel, go as one copy.
+int RowQuads(const SegCopies &c, const Seg *xs, int nx, const Seg &y, Quad *row) {
+    int nr = 0;
+    for (int i = 0; i < nx; i++) {
+        if (c.cell && TextureAreaEmpty(c.id, xs[i].tex, y.tex, xs[i].count, y.count)) continue;
+        int texFrom = xs[i].tex, count = xs[i].count, lo = xs[i].pix0, hi = xs[i].pix1;
+        const int perTexel = xs[i].PerTexel();
+        while (c.cell && !c.splitX && i + 1 < nx && xs[i + 1].tex == texFrom + count &&
+               xs[i + 1].PerTexel() == perTexel && (c.flipX ? xs[i + 1].pix1 == lo : xs[i + 1].pix0 == hi) &&
+               !TextureAreaEmpty(c.id, xs[i + 1].tex, y.tex, xs[i + 1].count, y.count)) {
+            i++;
+            count += xs[i].count;
+            lo = std::min(lo, xs[i].pix0);
+            hi = std::max(hi, xs[i].pix1);
+        }
+        row[nr++] = {{texFrom, y.tex, count, y.count},
+                     {(float)lo, (float)y.pix0, (float)(hi - lo), (float)(y.pix1 - y.pix0)}};
+    }
+    return nr;
+}
+
+// Whether a row's copies are the held ones one texel row further, at as
+// many pixels a texel row, so the held ones can grow instead.
+bool ContinuesHeld(const SegCopies &c, const Quad *held, int nHeld, int heldPerTexel, const Quad *row, int nr,
+                   const Seg &y) {
+    bool grow = c.cell && !c.splitY && y.PerTexel() == heldPerTexel && nr == nHeld && nr > 0;
+    for (int k = 0; grow && k < nr; k++) {
+        const Quad &h = held[k], &r = row[k];
+        grow = h.src.x == r.src.x && h.src.w == r.src.w && h.dst.x == r.dst.x && h.dst.w == r.dst.w &&
+               h.src.y + h.src.h == r.src.y && (c.flipY ? r.dst.y + r.dst.h == h.dst.y : h.dst.y + h.dst.h == r.dst.y);
+    }
+    return grow;
+}
+
+// The segments (nx by ny) as copies, row by row. The copies of the row
+// before are held back while the next row gives the same copies one texel
+// row further, at as many pixels a texel row (then they grow instead).
+void CopySegs(const SegCopies &c, const Seg *xs, int nx, const Seg *ys, int ny, CopyScratch &sc) {
+    Quad *held = sc.held.data(), *row = sc.row.data();
+    int nHeld = 0, heldPerTexel = 0;
+    for (int j = 0; j < ny; j++) {
+        const int nr = RowQuads(c, xs, nx, ys[j], row);
+        if (ContinuesHeld(c, held, nHeld, heldPerTexel, row, nr, ys[j])) {
+            for (int k = 0; k < nr; k++) {
+                held[k].src.h += row[k].src.h;
+                held[k].dst.h += row[k].dst.h;
+                if (c.flipY) held[k].dst.y = row[k].dst.y;
+            }
+            continue;
+        }
+        for (int k = 0; k < nHeld; k++) Emit(c, held[k]);
+        std::copy(row, row + nr, held);
+        nHeld = nr;
+        heldPerTexel = ys[j].PerTexel();
+    }
+    for (int k = 0; k < nHeld; k++) Emit(c, held[k]);
+}
+
 // An axis-aligned textured draw in screen pixels. sw or sh negative mirror.
 void CopyAxisAligned(SDL_Texture *tex, unsigned int id, int texW, int texH, double sx, double sy, double sw,
                      double sh, double dx, double dy, double dw, double dh, Color tint) {
@@ -256,80 +357,8 @@ void CopyAxisAligned(SDL_Texture *tex, unsigned int id, int texW, int texH, doub
     n = TexelRuns(ay, py0, py1, texH, sc.runs.data(), maxRuns);
     const int ny = BuildSegs(sc.runs.data(), n, splitY, cell, sc.ys.data());
 
-    // At an uneven scale texels of n and n + 1 pixels take turns, and a copy
-    // each would be thousands a frame. OpenGL can interpolate the texture
-    // coordinate along such an axis itself, as long as no pixel centre lies
-    // too near a texel's edge for its rounding; those pixels get a span of
-    // their own. The axis goes whichever way needs fewer pieces.
-    // Axes at a whole scale keep their copies.
-    const bool unevenX = nx > 4 && !WholeScale(ax), unevenY = ny > 4 && !WholeScale(ay);
-    if (!software && (unevenX || unevenY)) {
-        int sxN = nx, syN = ny;
-        const bool spanX = unevenX && (sxN = TexelSpans(ax, px0, px1, texW, InterpolationMargin(texW),
-                                                        sc.spansX.data(), (int)sc.spansX.size())) < nx;
-        const bool spanY = unevenY && (syN = TexelSpans(ay, py0, py1, texH, InterpolationMargin(texH),
-                                                        sc.spansY.data(), (int)sc.spansY.size())) < ny;
-        if (spanX || spanY) {
-            if (!spanX) sxN = SpansOfSegs(sc.xs.data(), nx, flipX, sc.spansX.data());
-            if (!spanY) syN = SpansOfSegs(sc.ys.data(), ny, flipY, sc.spansY.data());
-            DrawSpans(tex, texW, texH, sc.spansX.data(), sxN, sc.spansY.data(), syN, tint);
-            return;
-        }
-    }
-
-    const Seg *xs = sc.xs.data(), *ys = sc.ys.data();
-    int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-    auto emit = [&](const SDL_Rect &src, const SDL_FRect &dst) {
-        if (flip && (src.w > 1 || src.h > 1))
-            SDL_RenderCopyExF(win.renderer, tex, &src, &dst, 0.0, nullptr, (SDL_RendererFlip)flip);
-        else
-            SDL_RenderCopyF(win.renderer, tex, &src, &dst);
-    };
-    // The copies of the row before, held back while the next row gives the
-    // same copies one texel row further, at as many pixels a texel row (then
-    // they grow instead).
-    Quad *held = sc.held.data(), *row = sc.row.data();
-    int nHeld = 0, heldPerTexel = 0;
-    for (int j = 0; j < ny; j++) {
-        int nr = 0;
-        for (int i = 0; i < nx; i++) {
-            if (cell && TextureAreaEmpty(id, xs[i].tex, ys[j].tex, xs[i].count, ys[j].count)) continue;
-            // Neighbouring segments that continue each other in the texture,
-            // at as many pixels a texel, go as one copy.
-            int texFrom = xs[i].tex, count = xs[i].count, lo = xs[i].pix0, hi = xs[i].pix1;
-            const int perTexel = xs[i].PerTexel();
-            while (cell && !splitX && i + 1 < nx && xs[i + 1].tex == texFrom + count &&
-                   xs[i + 1].PerTexel() == perTexel && (flipX ? xs[i + 1].pix1 == lo : xs[i + 1].pix0 == hi) &&
-                   !TextureAreaEmpty(id, xs[i + 1].tex, ys[j].tex, xs[i + 1].count, ys[j].count)) {
-                i++;
-                count += xs[i].count;
-                lo = std::min(lo, xs[i].pix0);
-                hi = std::max(hi, xs[i].pix1);
-            }
-            row[nr++] = {{texFrom, ys[j].tex, count, ys[j].count},
-                         {(float)lo, (float)ys[j].pix0, (float)(hi - lo), (float)(ys[j].pix1 - ys[j].pix0)}};
-        }
-        bool grow = cell && !splitY && ys[j].PerTexel() == heldPerTexel && nr == nHeld && nr > 0;
-        for (int k = 0; grow && k < nr; k++) {
-            const Quad &h = held[k], &r = row[k];
-            grow = h.src.x == r.src.x && h.src.w == r.src.w && h.dst.x == r.dst.x && h.dst.w == r.dst.w &&
-                   h.src.y + h.src.h == r.src.y &&
-                   (flipY ? r.dst.y + r.dst.h == h.dst.y : h.dst.y + h.dst.h == r.dst.y);
-        }
-        if (grow) {
-            for (int k = 0; k < nr; k++) {
-                held[k].src.h += row[k].src.h;
-                held[k].dst.h += row[k].dst.h;
-                if (flipY) held[k].dst.y = row[k].dst.y;
-            }
-            continue;
-        }
-        for (int k = 0; k < nHeld; k++) emit(held[k].src, held[k].dst);
-        std::copy(row, row + nr, held);
-        nHeld = nr;
-        heldPerTexel = ys[j].PerTexel();
-    }
-    for (int k = 0; k < nHeld; k++) emit(held[k].src, held[k].dst);
+    if (!software && DrawUnevenAsSpans(tex, texW, texH, ax, ay, px0, px1, py0, py1, nx, ny, tint, sc)) return;
+    CopySegs(SegCopies{tex, id, flipX, flipY, splitX, splitY, cell}, sc.xs.data(), nx, sc.ys.data(), ny, sc);
 }
 
 // A rotated textured draw in screen pixels: the destination's top-left
