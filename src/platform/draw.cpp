@@ -263,6 +263,7 @@ struct SegCopies {
     int cell;             // the texture's empty cells are skipped (TEXTURE_CELL), or 0
 };
 
+// One copy, mirrored as the draw is (a single texel needs no mirroring).
 void Emit(const SegCopies &c, const Quad &q) {
     const int flip = (c.flipX ? SDL_FLIP_HORIZONTAL : 0) | (c.flipY ? SDL_FLIP_VERTICAL : 0);
     if (flip && (q.src.w > 1 || q.src.h > 1))

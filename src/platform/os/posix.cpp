@@ -55,6 +55,8 @@ bool MayHaveGpu() {
     return found;
 }
 
+// The game counts its cores the same way in its own OS files: it builds on a
+// real raylib as well, without the layer.
 int UsableCores() {
     int cores = 0;
     cpu_set_t set;

@@ -38,6 +38,8 @@ void SetEnvironment(const char *name, const char *value) {
 // whether it runs on graphics hardware.
 bool MayHaveGpu() { return true; }
 
+// The game counts its cores the same way in its own OS files: it builds on a
+// real raylib as well, without the layer.
 int UsableCores() {
     DWORD_PTR process = 0, system = 0;
     int cores = 0;
