@@ -62,9 +62,9 @@ CC=clang CXX=clang++ build_tree "$tsan" -DPEBBLE_TSAN=ON \
 # the cores out among all their tests, keeps the tests that must run alone
 # (RUN_SERIAL) alone, and runs every test, so one failure does not hide
 # another. The sanitizer trees' GoogleTest names start with "asan." and "tsan.".
-# Under ThreadSanitizer the whole game played twice from a pad, frame for
-# frame, takes over a minute; it runs on the same threads as the start-up and
-# flow tests, so the gcc tree alone runs it.
+# Tests too slow for ThreadSanitizer (tests/<area>/slow/, such as the whole
+# game played twice from a pad, frame for frame) are listed there as
+# disabled; the gcc tree runs them.
 all="$dir-all"
 mkdir -p "$all"
 # Without timings from an earlier run CTest starts the tests in the order
@@ -73,4 +73,4 @@ for tree in "$robust" "$dir" "$tsan"; do
     printf 'subdirs("%s")\n' "$(cd "$tree" && pwd)"
 done >"$all/CTestTestfile.cmake"
 cd "$all"
-exec ctest --output-on-failure -j"$(nproc)" -E '^tsan\.PadPlay\.AWholeGameFromAPadAloneGivesTheSameFramesAsFromTheKeys$'
+exec ctest --output-on-failure -j"$(nproc)"

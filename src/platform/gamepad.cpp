@@ -13,6 +13,24 @@
 #include "log.h"
 #include "raylib.h"
 
+// raylib 3.5's numbers for the pads, buttons and axes, which a program may
+// store or send: the tables below are indexed by them.
+static_assert(GAMEPAD_PLAYER1 == 0 && GAMEPAD_PLAYER2 == 1 && GAMEPAD_PLAYER3 == 2 && GAMEPAD_PLAYER4 == 3,
+              "raylib 3.5 numbers the pads from 0");
+static_assert(GAMEPAD_BUTTON_UNKNOWN == 0 && GAMEPAD_BUTTON_LEFT_FACE_UP == 1 && GAMEPAD_BUTTON_LEFT_FACE_RIGHT == 2 &&
+                  GAMEPAD_BUTTON_LEFT_FACE_DOWN == 3 && GAMEPAD_BUTTON_LEFT_FACE_LEFT == 4 &&
+                  GAMEPAD_BUTTON_RIGHT_FACE_UP == 5 && GAMEPAD_BUTTON_RIGHT_FACE_RIGHT == 6 &&
+                  GAMEPAD_BUTTON_RIGHT_FACE_DOWN == 7 && GAMEPAD_BUTTON_RIGHT_FACE_LEFT == 8 &&
+                  GAMEPAD_BUTTON_LEFT_TRIGGER_1 == 9 && GAMEPAD_BUTTON_LEFT_TRIGGER_2 == 10 &&
+                  GAMEPAD_BUTTON_RIGHT_TRIGGER_1 == 11 && GAMEPAD_BUTTON_RIGHT_TRIGGER_2 == 12 &&
+                  GAMEPAD_BUTTON_MIDDLE_LEFT == 13 && GAMEPAD_BUTTON_MIDDLE == 14 &&
+                  GAMEPAD_BUTTON_MIDDLE_RIGHT == 15 && GAMEPAD_BUTTON_LEFT_THUMB == 16 &&
+                  GAMEPAD_BUTTON_RIGHT_THUMB == 17,
+              "raylib 3.5's button numbers");
+static_assert(GAMEPAD_AXIS_LEFT_X == 0 && GAMEPAD_AXIS_LEFT_Y == 1 && GAMEPAD_AXIS_RIGHT_X == 2 &&
+                  GAMEPAD_AXIS_RIGHT_Y == 3 && GAMEPAD_AXIS_LEFT_TRIGGER == 4 && GAMEPAD_AXIS_RIGHT_TRIGGER == 5,
+              "raylib 3.5's axis numbers");
+
 namespace plat {
 
 namespace {

@@ -541,11 +541,17 @@ constexpr Color TRIM_RED = {200, 30, 30, 255};
 
 bool Same(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
-// An opaque colour as ImageDraw leaves it: as in raylib 3.5 the white tint
-// scales each channel by 255/256 first, one lower.
+// A sheet's opaque colour as the composition leaves it in the picture: the
+// layer's ImageDraw under a white tint (which, as raylib 3.5's, lowers the
+// channels a little) onto an empty pixel, read back. The checks below are
+// about where the pieces land, not about that blend.
 Color Drawn(Color c) {
-    return {(unsigned char)((c.r * 255) >> 8), (unsigned char)((c.g * 255) >> 8), (unsigned char)((c.b * 255) >> 8),
-            255};
+    Image dst = GenImageColor(1, 1, BLANK), src = GenImageColor(1, 1, c);
+    ImageDraw(&dst, src, {0, 0, 1, 1}, {0, 0, 1, 1}, WHITE);
+    const Color out = GetImageColor(dst, 0, 0);
+    UnloadImage(src);
+    UnloadImage(dst);
+    return out;
 }
 
 // Composes the island from a plain field of terrain 1 with one cell of

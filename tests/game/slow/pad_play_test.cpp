@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "draw/draw.h"
-#include "game_support.h"
+#include "game/game_support.h"
 #include "platform/virtual_pad.h"
 #include "play/textboxes.h"
 
