@@ -1,16 +1,24 @@
 // Image fonts (the magenta-keyed glyph sheet), the built-in default font,
 // text drawing and measuring, and TextFormat.
 //
-// Sheet format: the background is the key colour. The first column holding
-// a non-key pixel is the glyph spacing S, the first such row the line
-// spacing L; the first glyph box starts at (S, L). The glyph height H is the
-// run of non-key pixels down column S from row L. Lines of boxes start at
-// rows L + k*(H + L), for every such row inside the sheet; within a line a
-// box's width is the run of non-key pixels along its top row, and the next
-// box starts S pixels after it. A key pixel (or the sheet's edge) where a
-// box should start ends the line; a line may hold no box at all, and the
-// lines after it still count, as do the boxes of a last line that the
-// sheet's bottom edge cuts (their boxes end at the edge).
+// Sheet format, as raylib 3.5 reads it: the background is the key colour.
+// The first non-key pixel in reading order (row by row from the top) is the
+// first glyph box's top-left corner (S, L): its column is the glyph spacing
+// S, its row the line spacing L, and either may be 0 (a sheet whose glyphs
+// touch its top or left edge). The glyph height H is the run of non-key
+// pixels down column S from row L. Lines of boxes start at rows
+// L + k*(H + L), for every such row inside the sheet; within a line a box's
+// width is the run of non-key pixels along its top row, and the next box
+// starts S pixels after it. A key pixel (or the sheet's edge) where a box
+// should start ends the line; a line may hold no box at all, and the lines
+// after it still count. Every box is H high, also on a last line that the
+// sheet's bottom edge cuts (drawn, such a box repeats the sheet from its
+// top, as textures do).
+//
+// Where raylib 3.5 reads outside the sheet or past its own tables, the
+// layer stays inside: a sheet of key colour alone, or without any, is no
+// image font; a glyph column or top row running to the sheet's edge stops
+// there; more than 256 glyphs are cut to 256.
 //
 // Text is UTF-8: each character is a codepoint, found among the font's
 // glyphs by its value.
@@ -127,34 +135,32 @@ bool SameColor(Color a, Color b) {
 }
 
 // Reads the glyph boxes of a sheet into recs (room for MAX_SHEET_GLYPHS);
-// returns the glyph count and the glyph height, 0 when the sheet is
-// unusable. Every box lies inside the sheet.
+// returns the glyph count and the glyph height, 0 when the sheet is no
+// image font: all key colour, or none of it (where raylib 3.5 reads past
+// the sheet's end).
 int ParseSheet(const Color *px, int w, int h, Color key, Rectangle *recs, int *glyphHeight) {
     auto isKey = [&](int x, int y) { return SameColor(px[(size_t)y * w + x], key); };
-    // The first column and the first row holding a non-key pixel, found in
-    // one pass in memory order: a column-first scan of a big sheet misses the
-    // cache at every pixel (an 8192 x 8192 sheet of key colour took seconds).
-    int spacing = w, lineSpacing = -1;
-    for (int y = 0; y < h && spacing > 0; y++)
-        for (int x = 0; x < spacing; x++)
-            if (!isKey(x, y)) {
-                if (lineSpacing < 0) lineSpacing = y;
-                spacing = x;
-                break;
-            }
-    // A sheet needs a key border above and left of its first box.
-    if (spacing < 1 || lineSpacing < 1 || isKey(spacing, lineSpacing)) return 0;
+    // The first non-key pixel, in memory order.
+    const size_t n = (size_t)w * h;
+    size_t first = 0;
+    while (first < n && SameColor(px[first], key)) first++;
+    if (first == n) return 0;
+    if (first == 0) {
+        size_t k = 1;
+        while (k < n && !SameColor(px[k], key)) k++;
+        if (k == n) return 0;
+    }
+    const int spacing = (int)(first % w), lineSpacing = (int)(first / w);
     int height = 0;
     while (lineSpacing + height < h && !isKey(spacing, lineSpacing + height)) height++;
 
     int count = 0;
     for (long long top = lineSpacing; top < h && count < MAX_SHEET_GLYPHS; top += height + lineSpacing) {
-        const int boxHeight = (int)std::min<long long>(height, h - top);
         int x = spacing;
         while (count < MAX_SHEET_GLYPHS && x < w && !isKey(x, (int)top)) {
             int width = 0;
             while (x + width < w && !isKey(x + width, (int)top)) width++;
-            recs[count++] = {(float)x, (float)top, (float)width, (float)boxHeight};
+            recs[count++] = {(float)x, (float)top, (float)width, (float)height};
             x += width + spacing;
         }
     }
@@ -195,11 +201,6 @@ int NextCodepoint(const char *text, int *bytes) {
     if (cp < least[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return '?';
     *bytes = length;
     return cp;
-}
-
-// The glyph that sets a character: a tab is set as a space.
-int GlyphForCodepoint(const Font &font, int codepoint) {
-    return GlyphIndexOf(font, codepoint == '\t' ? ' ' : codepoint);
 }
 
 float Advance(const Font &font, int index) {
@@ -285,8 +286,10 @@ void DrawTextEx(Font font, const char *text, Vector2 position, float fontSize, f
             offsetY += lineAdvance;
             continue;
         }
-        const int g = GlyphForCodepoint(font, codepoint);
-        // Spaces and tabs move the pen without drawing.
+        // Spaces and tabs move the pen without drawing, each by its own
+        // glyph's width: a font without a glyph for the tab (character 9)
+        // advances it by its missing-character glyph, as raylib 3.5 does.
+        const int g = GlyphIndexOf(font, codepoint);
         if (codepoint != ' ' && codepoint != '\t') {
             const Rectangle &r = font.recs[g];
             Rectangle dst = {position.x + offsetX + font.chars[g].offsetX * scale,
@@ -317,7 +320,7 @@ Vector2 MeasureTextEx(Font font, const char *text, float fontSize, float spacing
             lines++;
             continue;
         }
-        width += Advance(font, GlyphForCodepoint(font, codepoint));
+        width += Advance(font, GlyphIndexOf(font, codepoint));
         chars++;
     }
     widest = std::max(widest, width);

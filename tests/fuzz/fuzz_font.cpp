@@ -46,7 +46,7 @@ struct Sheet {
 Sheet SheetFromInput(const uint8_t *data, size_t size) {
     Sheet s;
     if (fuzz::IsPng(data, size)) {
-        s.image = LoadImageFromMemory(".png", data, (int)size);
+        s.image = LoadImageFromMemory("png", data, (int)size);
         return s;
     }
     fuzz::Reader in{data, size};
@@ -75,12 +75,11 @@ void CheckFont(const Font &font, const Sheet &s) {
         fuzz::Fail("the font's texture is not the sheet");
     for (int i = 0; i < font.charsCount; i++) {
         const Rectangle r = font.recs[i];
-        if (r.x < 0 || r.y < 0 || r.width < 1 || r.height < 1 || r.x + r.width > img.width ||
-            r.y + r.height > img.height)
+        // A box starts inside the sheet and stays within its columns; it is
+        // a glyph high, also where the sheet's bottom edge cuts its line.
+        if (r.x < 0 || r.y < 0 || r.width < 1 || r.x + r.width > img.width || r.y >= img.height)
             fuzz::Fail("a glyph box leaves the sheet");
-        // Boxes are a glyph high, but for those the sheet's bottom edge cuts.
-        if (r.height != font.baseSize && !(r.height < font.baseSize && r.y + r.height == img.height))
-            fuzz::Fail("a glyph box of another height");
+        if (r.height != font.baseSize) fuzz::Fail("a glyph box of another height");
         if (font.chars[i].value != s.firstChar + i) fuzz::Fail("glyphs not numbered in reading order");
         // A box's top row is glyph pixels all along, and its left column too.
         for (int x = (int)r.x; x < (int)(r.x + r.width); x++)

@@ -51,10 +51,13 @@ std::string WriteSheet(const Image &img, const std::string &name) {
     return path;
 }
 
+// Every box lies within the sheet's columns, starts on one of its rows and
+// is a glyph high (a box on a last line that the bottom edge cuts reaches
+// past it, as raylib 3.5 keeps it).
 bool RecsInside(const Font &f, int w, int h) {
     for (int i = 0; i < f.charsCount; i++) {
         Rectangle r = f.recs[i];
-        if (r.x < 0 || r.y < 0 || r.width <= 0 || r.height <= 0 || r.x + r.width > w || r.y + r.height > h)
+        if (r.x < 0 || r.y < 0 || r.width <= 0 || r.x + r.width > w || r.y >= h || r.height != f.baseSize)
             return false;
     }
     return true;
@@ -108,8 +111,10 @@ TEST(FontSheet, MeasureTextSumsScaledWidthsAndSpacing) {
         {"!", 10, 1, 2 * wd('!'), 10},
         {"!#", 10, 1, 2 * (wd('!') + wd('#')) + 1, 10},
         {"! !", 20, 4, 4 * (2 * wd('!') + wd(' ')) + 2 * 4, 20},
-        // A tab is set as a space.
-        {"!\t!", 5, 1, 2 * wd('!') + wd(' ') + 2, 5},
+        // A tab advances by the glyph for character 9, which this font
+        // lacks: its missing-character glyph, here its '?' (raylib 3.5 would
+        // read glyph 63, past this 40-glyph font's tables).
+        {"!\t!", 5, 1, 2 * wd('!') + wd('?') + 2, 5},
         // The widest line's glyphs plus the spacing of the line with the
         // most characters: max(4 x 5, 7 x 2) + 6 x 2.
         {"####\n$$$$$$$", 5, 2, 4 * wd('#') + 6 * 2, two},
@@ -154,6 +159,40 @@ TEST(FontSheet, CharactersAreCodepointsAndMissingOnesTakeGlyph63) {
     UnloadFont(font);
 }
 
+// A tab moves the pen by the width of the font's glyph for character 9, or
+// where the font has none by its missing-character glyph (index 63), as
+// raylib 3.5 measures and draws it; never by a space.
+TEST(FontSheet, ATabAdvancesByItsOwnGlyphOrGlyph63) {
+    struct Case {
+        const char *what;
+        int firstChar, glyphs;
+        int tabGlyph;  // the glyph whose width the tab takes
+    };
+    const Case cases[] = {
+        {"95 glyphs from character 32: glyph 63, '_'", 32, 95, 63},
+        {"200 glyphs from character 32", 32, 200, 63},
+        {"a font from character 0 has a glyph for the tab", 0, 100, 9},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Sheet s;
+        s.H = 7;
+        s.count = c.glyphs;
+        s.perLine = 20;
+        Image img = SheetImage(s);
+        Font font = LoadFontFromImage(img, MAGENTA, c.firstChar);
+        UnloadImage(img);
+        ASSERT_EQ(font.charsCount, c.glyphs);
+        const int a = 'a' - c.firstChar, b = 'b' - c.firstChar;
+        // At the glyphs' own size and no spacing: the widths, summed.
+        Vector2 m = MeasureTextEx(font, "a\tb", 7, 0);
+        EXPECT_FLOAT_EQ(m.x, (float)(s.Width(a) + s.Width(c.tabGlyph) + s.Width(b)));
+        EXPECT_FLOAT_EQ(m.y, 7);
+        EXPECT_NE(s.Width(c.tabGlyph), s.Width(' ' - c.firstChar)) << "the case cannot tell a tab from a space";
+        UnloadFont(font);
+    }
+}
+
 struct BadSheet {
     const char *name;
     std::function<Image()> make;
@@ -165,13 +204,6 @@ TEST(FontSheet, MalformedSheetsNeverReachOutsideTheImage) {
     const BadSheet cases[] = {
         {"no key colour at all", [] { return GenImageColor(20, 10, WHITE); }, true, 0},
         {"nothing but key colour", [] { return GenImageColor(20, 10, MAGENTA); }, true, 0},
-        {"no key border before the first box",
-         [] {
-             Image img = GenImageColor(20, 10, MAGENTA);
-             ((Color *)img.data)[0] = WHITE;
-             return img;
-         },
-         true, 0},
         // Glyph column running to the bottom edge: one line fits exactly,
         // no second line.
         {"boxes down to the bottom edge",
@@ -196,8 +228,8 @@ TEST(FontSheet, MalformedSheetsNeverReachOutsideTheImage) {
              return cut;
          },
          false, 5},
-        // A second line cut short by the bottom edge is read, its boxes
-        // ending at the edge.
+        // A second line cut short by the bottom edge is read, its boxes a
+        // glyph high all the same.
         {"second line cut by the bottom edge",
          [] {
              Sheet s;
@@ -237,7 +269,8 @@ TEST(FontSheet, MalformedSheetsNeverReachOutsideTheImage) {
 }
 
 // Sheets that raylib 3.5 reads further than the first empty line or the
-// last whole line: 200, 30 and 95 glyphs.
+// last whole line: 200, 30 and 95 glyphs, every box a glyph high (those of
+// a last line that the sheet's bottom edge cuts too).
 TEST(FontSheet, GlyphsPastEmptyLinesAndCutLinesCount) {
     struct {
         const char *name;
@@ -273,7 +306,7 @@ TEST(FontSheet, GlyphsPastEmptyLinesAndCutLinesCount) {
              UnloadImage(img);
              return cut;
          },
-         95, 3},
+         95, 5},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -283,6 +316,63 @@ TEST(FontSheet, GlyphsPastEmptyLinesAndCutLinesCount) {
         EXPECT_EQ(font.baseSize, 5);
         EXPECT_EQ(font.chars[c.glyphs - 1].value, 32 + c.glyphs - 1);
         EXPECT_EQ(font.recs[c.glyphs - 1].height, c.lastHeight);
+        EXPECT_TRUE(RecsInside(font, img.width, img.height));
+        UnloadFont(font);
+        UnloadImage(img);
+    }
+}
+
+// The first glyph box starts at the first non-key pixel in reading order,
+// as raylib 3.5 finds it: a sheet whose glyphs touch its top or left edge
+// loads, and so does one with a stray pixel left of the first box lower
+// down (3.5 takes the spacing from the first row that holds glyphs).
+TEST(FontSheet, TheFirstBoxStartsAtTheFirstNonKeyPixel) {
+    struct Case {
+        const char *what;
+        std::function<Image()> make;
+        int glyphs;
+        Rectangle first;  // the first glyph's box
+    };
+    const Sheet s;  // spacing 2, line spacing 3, glyphs 5 high
+    const Case cases[] = {
+        {"20 glyphs touching the top edge",
+         [s] {
+             Sheet one = s;
+             one.count = one.perLine = 20;
+             Image img = SheetImage(one);
+             Image cut = ImageFromImage(img, {0, (float)one.L, (float)img.width, (float)(img.height - one.L)});
+             UnloadImage(img);
+             return cut;
+         },
+         20, {2, 0, 2, 5}},
+        {"one glyph pixel in the top-left corner", [] {
+             Image img = GenImageColor(20, 10, MAGENTA);
+             ((Color *)img.data)[0] = WHITE;
+             return img;
+         },
+         1, {0, 0, 1, 1}},
+        {"a stray pixel left of the first box, two lines down",
+         [s] {
+             Image img = SheetImage(s);
+             ((Color *)img.data)[(2 * (s.L + s.H) + s.L) * img.width] = WHITE;
+             return img;
+         },
+         40, {2, 3, 2, 5}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Image img = c.make();
+        const std::string path = WriteSheet(img, "first_box.png");
+        const int warnings = TestWarningCount();
+        Font font = LoadFont(path.c_str());
+        EXPECT_EQ(TestWarningCount(), warnings);
+        ASSERT_FALSE(IsDefaultFont(font));
+        ASSERT_EQ(font.charsCount, c.glyphs);
+        EXPECT_EQ(font.recs[0].x, c.first.x);
+        EXPECT_EQ(font.recs[0].y, c.first.y);
+        EXPECT_EQ(font.recs[0].width, c.first.width);
+        EXPECT_EQ(font.recs[0].height, c.first.height);
+        EXPECT_EQ(font.baseSize, (int)c.first.height);
         EXPECT_TRUE(RecsInside(font, img.width, img.height));
         UnloadFont(font);
         UnloadImage(img);
@@ -336,25 +426,28 @@ TEST_P(Text, GlyphsDrawAtThePenScaledWithSpacing) {
     UnloadImage(img);
     const float size = 2.0f * s.H, spacing = 1.0f;
     const int x0 = 100, y0 = 50;
-    // '!', a space and a tab (each moves the pen as a space, draws
-    // nothing), '#', then '~' and U+00E9, both missing, as '?'.
+    // '!', a space and a tab (each moves the pen by its glyph, the tab's
+    // being this font's '?', and draws nothing), '#', then '~' and U+00E9,
+    // both missing, as '?'.
     const char *text = "! \t#~\xC3\xA9";
-    const int glyphs[] = {1, 0, 0, 3, '?' - 32, '?' - 32};
-    Frame f = DrawFrame([&] { DrawTextEx(font, text, {(float)x0, (float)y0}, size, spacing, WHITE); });
     struct Placed {
-        int glyph;
-        int x;
+        int glyph;  // the glyph whose width moves the pen
+        bool drawn;
+        int x = 0;
     };
-    std::vector<Placed> placed;
+    std::vector<Placed> placed = {
+        {1, true}, {0, false}, {'?' - 32, false}, {3, true}, {'?' - 32, true}, {'?' - 32, true},
+    };
+    Frame f = DrawFrame([&] { DrawTextEx(font, text, {(float)x0, (float)y0}, size, spacing, WHITE); });
     float pen = x0;
-    for (int g : glyphs) {
-        placed.push_back({g, (int)pen});
-        pen += s.Width(g) * 2 + spacing;
+    for (Placed &p : placed) {
+        p.x = (int)pen;
+        pen += s.Width(p.glyph) * 2 + spacing;
     }
     EXPECT_TRUE(RegionMatches(f, x0 - 2, y0 - 2, (int)pen + 4, y0 + (int)size + 2, [&](int x, int y) {
         if (y < y0 || y >= y0 + (int)size) return BG;
         for (const Placed &p : placed)
-            if (x >= p.x && x < p.x + s.Width(p.glyph) * 2) return p.glyph == 0 ? BG : GlyphColor(p.glyph);
+            if (x >= p.x && x < p.x + s.Width(p.glyph) * 2) return p.drawn ? GlyphColor(p.glyph) : BG;
         return BG;
     }, 0));
     UnloadFont(font);
