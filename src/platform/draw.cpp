@@ -545,25 +545,28 @@ void DrawRectangle(int posX, int posY, int width, int height, Color color) {
 void DrawRectangleRec(Rectangle rec, Color color) { FillRectGradient(rec.x, rec.y, rec.width, rec.height, color, color); }
 
 void DrawRectangleLinesEx(Rectangle rec, int lineThick, Color color) {
-    // In whole pixels, as raylib 3.5 draws it: the rectangle's place and
-    // size truncated first, then four bands of the thickness inside it, top
-    // and bottom at full width, left and right between them. A thickness
-    // past the rectangle's width or height comes down to half its shorter
-    // side; a square keeps it, and its bands then reach outside it.
-    const long long x = TruncateToInt(rec.x), y = TruncateToInt(rec.y);
-    const long long w = TruncateToInt(rec.width), h = TruncateToInt(rec.height);
+    // In whole pixels, as raylib 3.5 draws it: four bands of the thickness,
+    // top and bottom at the rectangle's truncated width, left and right
+    // between them, each band's place and size truncated from the sums in
+    // floats (the bottom band at (int)(y + height - thickness), not at
+    // (int)y + (int)height - thickness). A thickness past the rectangle's
+    // width or height (compared as floats) comes down to half the truncated
+    // shorter side; equal sides keep it, and the bands then reach outside.
     long long t = lineThick;
-    if (t > w || t > h) {
-        if (w > h) t = h / 2;
-        else if (w < h) t = w / 2;
+    if ((float)lineThick > rec.width || (float)lineThick > rec.height) {
+        if (rec.width > rec.height) t = TruncateToInt(rec.height) / 2;
+        else if (rec.width < rec.height) t = TruncateToInt(rec.width) / 2;
     }
+    const float ft = (float)t;
+    const long long x = TruncateToInt(rec.x), y = TruncateToInt(rec.y), w = TruncateToInt(rec.width);
+    const long long inner = TruncateToInt(rec.height - 2.0f * ft);
     auto band = [&](long long bx, long long by, long long bw, long long bh) {
         FillRectGradient((float)bx, (float)by, (float)bw, (float)bh, color, color);
     };
     band(x, y, w, t);
-    band(x, y + h - t, w, t);
-    band(x, y + t, t, h - 2 * t);
-    band(x + w - t, y + t, t, h - 2 * t);
+    band(TruncateToInt(rec.x - ft + rec.width), TruncateToInt(rec.y + ft), t, inner);
+    band(x, TruncateToInt(rec.y + rec.height - ft), w, t);
+    band(x, TruncateToInt(rec.y + ft), t, inner);
 }
 
 void DrawRectangleGradientV(int posX, int posY, int width, int height, Color color1, Color color2) {

@@ -158,40 +158,54 @@ TEST_P(DrawRules, NegativeSizesTurnHalfATurnOrCull) {
     Check(cases, checker, orange);
 }
 
+// The pixels of a few bands: [x0, x1) x [y0, y1) each.
+struct Band {
+    int x0, y0, x1, y1;
+};
+std::function<Color(int, int)> Bands(std::vector<Band> bands, Color c) {
+    return [bands, c](int x, int y) {
+        for (const Band &b : bands)
+            if (In(x, y, b.x0, b.y0, b.x1, b.y1)) return c;
+        return BG;
+    };
+}
+
+// As raylib 3.5 draws the four bands: each band's place and size truncated
+// from its sums in floats, a thickness past the rectangle's width or height
+// (compared as floats) brought down to half the truncated shorter side.
 TEST_P(DrawRules, RectangleLinesInWholePixels) {
     const std::vector<Case> cases = {
         {"bands of 3 inside the rectangle", [](Texture2D, Texture2D) { DrawRectangleLinesEx({20, 20, 20, 12}, 3, GREEN); },
-         15, 15, 45, 37,
-         [](int x, int y) {
-             if (!In(x, y, 20, 20, 40, 32)) return BG;
-             return In(x, y, 23, 23, 37, 29) ? BG : GREEN;
-         },
-         0},
-        // A fractional rectangle is truncated first: (70, 20, 10, 8).
-        {"fractional rectangle truncated", [](Texture2D, Texture2D) { DrawRectangleLinesEx({70.4f, 20.6f, 10.9f, 8.7f}, 2, YELLOW); },
-         65, 15, 85, 33,
-         [](int x, int y) {
-             if (!In(x, y, 70, 20, 80, 28)) return BG;
-             return In(x, y, 72, 22, 78, 26) ? BG : YELLOW;
-         },
-         0},
+         15, 15, 45, 37, Bands({{20, 20, 40, 23}, {20, 29, 40, 32}, {20, 23, 23, 29}, {37, 23, 40, 29}}, GREEN), 0},
+        // Top (70, 20, 10, 2); right at (int)(70.4 - 2 + 10.9) = 79, (int)22.6
+        // = 22, 2 x (int)4.7 = 4, one column past the top band; bottom at
+        // (int)(20.6 + 8.7 - 2) = 27; left (70, 22, 2, 4).
+        {"fractional rectangle: each band truncated from its sums",
+         [](Texture2D, Texture2D) { DrawRectangleLinesEx({70.4f, 20.6f, 10.9f, 8.7f}, 2, YELLOW); }, 65, 15, 88, 35,
+         Bands({{70, 20, 80, 22}, {79, 22, 81, 26}, {70, 27, 80, 29}, {70, 22, 72, 26}}, YELLOW), 0},
+        // 30.7 wide and 30.2 high are two sizes: 40 comes down to 30 / 2 =
+        // 15. Top rows 10..24, bottom from (int)(10.2 + 30.2 - 15) = 25 to 39;
+        // the side bands are (int)0.2 = 0 high.
+        {"30.7 x 30.2 at thickness 40: a 15-pixel frame on rows 10..39",
+         [](Texture2D, Texture2D) { DrawRectangleLinesEx({10.1f, 10.2f, 30.7f, 30.2f}, 40, GREEN); }, 0, 0, 55, 55,
+         Bands({{10, 10, 40, 40}}, GREEN), 0},
+        // The bottom band at (int)(60.5 + 10.5 - 2) = 69, rows 69..70; the
+        // side bands rows 62..67 (6 high), row 68 left empty.
+        {"20.5 x 10.5 at thickness 2: the bottom band on rows 69..70",
+         [](Texture2D, Texture2D) { DrawRectangleLinesEx({10.5f, 60.5f, 20.5f, 10.5f}, 2, GREEN); }, 5, 55, 36, 76,
+         Bands({{10, 60, 30, 62}, {10, 69, 30, 71}, {10, 62, 12, 68}, {29, 62, 31, 68}}, GREEN), 0},
         // Past the rectangle's height: half its shorter side (3 for 10 x 7),
         // leaving a hole one pixel high.
         {"too thick for a 10 x 7 rectangle", [](Texture2D, Texture2D) { DrawRectangleLinesEx({50, 20, 10, 7}, 20, GREEN); },
-         45, 15, 65, 32,
-         [](int x, int y) {
-             if (!In(x, y, 50, 20, 60, 27)) return BG;
-             return In(x, y, 53, 23, 57, 24) ? BG : GREEN;
-         },
-         0},
+         45, 15, 65, 32, Bands({{50, 20, 60, 23}, {50, 24, 60, 27}, {50, 23, 53, 24}, {57, 23, 60, 24}}, GREEN), 0},
         // A square keeps it: the top band covers rows 50..99, the bottom one
         // 40..89, the side bands have negative heights and are culled.
         {"40 x 40 square at thickness 50: rows 40..99",
          [](Texture2D, Texture2D) { DrawRectangleLinesEx({150, 50, 40, 40}, 50, GREEN); }, 140, 30, 200, 110,
-         [](int x, int y) { return In(x, y, 150, 40, 190, 100) ? GREEN : BG; }, 0},
+         Bands({{150, 40, 190, 100}}, GREEN), 0},
         {"20 x 20 square at thickness 30: rows 40..79",
          [](Texture2D, Texture2D) { DrawRectangleLinesEx({250, 50, 20, 20}, 30, GREEN); }, 240, 30, 280, 90,
-         [](int x, int y) { return In(x, y, 250, 40, 270, 80) ? GREEN : BG; }, 0},
+         Bands({{250, 40, 270, 80}}, GREEN), 0},
         {"thickness 0 draws nothing", [](Texture2D, Texture2D) { DrawRectangleLinesEx({300, 50, 20, 20}, 0, GREEN); },
          295, 45, 325, 75, [](int, int) { return BG; }, 0},
     };
