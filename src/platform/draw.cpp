@@ -448,6 +448,17 @@ void FillRectGradient(float x, float y, float w, float h, Color top, Color botto
     if (x0 >= x1 || y0 >= y1) return;
     bool flat = top.r == bottom.r && top.g == bottom.g && top.b == bottom.b && top.a == bottom.a;
     const bool direct = canvas::Active();
+    if (!flat && !direct) {
+        // A gradient reaches a GPU renderer as one quad with its corners'
+        // colours, as raylib 3.5 draws it: the renderer interpolates the
+        // colour at each pixel centre and rounds it to the frame's 8 bits,
+        // so where a row's colour lies halfway between two levels, each
+        // pixel comes out as that renderer gives it to 3.5 too (llvmpipe
+        // rounds such a row up in some runs of pixels and down in others).
+        const Vector2 c[4] = {a, {b.x, a.y}, b, {a.x, b.y}};
+        FillQuad(c, top, bottom);
+        return;
+    }
     if (flat && direct) {
         canvas::FillRect(x0, y0, x1, y1, top);
         return;
@@ -458,22 +469,19 @@ void FillRectGradient(float x, float y, float w, float h, Color top, Color botto
         SDL_RenderFillRect(win.renderer, &r);
         return;
     }
-    // A vertical gradient row by row, the colour taken at each row's centre,
-    // so every renderer gives the same bands. The top colour's edge lies
-    // below the bottom one's when the rectangle or the camera is turned over.
+    // On the canvas a vertical gradient goes row by row, the colour taken at
+    // each row's centre, rounded to nearest (a half up): the GPU's own
+    // rounding at a half depends on where a pixel lies, which no rule of
+    // rows follows, and this is the way it goes in most such pixels. The top
+    // colour's edge lies below the bottom one's when the rectangle or the
+    // camera is turned over.
     for (int row = y0; row < y1; row++) {
         const double t = std::clamp((row + 0.5 - a.y) / ((double)b.y - a.y), 0.0, 1.0);
         auto mix = [t](unsigned char p, unsigned char q) {
             return (Uint8)std::lround(p + (q - p) * t);
         };
-        Color c = {mix(top.r, bottom.r), mix(top.g, bottom.g), mix(top.b, bottom.b), mix(top.a, bottom.a)};
-        if (direct) {
-            canvas::FillRect(x0, row, x1, row + 1, c);
-            continue;
-        }
-        SDL_SetRenderDrawColor(win.renderer, c.r, c.g, c.b, c.a);
-        SDL_Rect r = {x0, row, x1 - x0, 1};
-        SDL_RenderFillRect(win.renderer, &r);
+        const Color c = {mix(top.r, bottom.r), mix(top.g, bottom.g), mix(top.b, bottom.b), mix(top.a, bottom.a)};
+        canvas::FillRect(x0, row, x1, row + 1, c);
     }
 }
 
