@@ -27,6 +27,10 @@ bool videoStarted = false;
 namespace {
 
 unsigned int configFlags = 0;
+// The size the last InitWindow asked for, which GetScreenWidth and
+// GetScreenHeight answer as raylib 3.5's do: also when the window could not
+// be opened, and after it is closed.
+int screenWidth = 0, screenHeight = 0;
 
 // Takes down the canvas, the window and SDL's video, in that order.
 void DestroyWindowAndVideo() {
@@ -190,6 +194,8 @@ void SetConfigFlags(unsigned int flags) { configFlags = flags; }
 
 void InitWindow(int width, int height, const char *title) {
     if (win.window) return;
+    screenWidth = width;
+    screenHeight = height;
     srand((unsigned int)time(NULL));
     SetWindowHints();
     if (!StartVideo()) return;
@@ -261,7 +267,7 @@ void ShowCursor(void) {
     if (videoStarted) SDL_ShowCursor(SDL_ENABLE);
 }
 
-int GetScreenWidth(void) { return win.width; }
-int GetScreenHeight(void) { return win.height; }
+int GetScreenWidth(void) { return screenWidth; }
+int GetScreenHeight(void) { return screenHeight; }
 
 }  // extern "C"

@@ -335,25 +335,27 @@ TEST_F(Window, TargetRateSleepsOutTheFrameUnlessUncapped) {
 TEST(WindowFailure, IsReportedAndLeavesNothingHalfMade) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // As in raylib 3.5, InitWindow reports the failure and returns; the
-    // program asks IsWindowReady. A working driver opens a window after it.
+    // program asks IsWindowReady, and the screen's size is the one asked
+    // for. A working driver opens a window after it; closed, the size stays.
     EXPECT_EXIT(
         {
             SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "no-such-video-driver", SDL_HINT_OVERRIDE);
             const int warnings = TestWarningCount();
             ::testing::internal::CaptureStdout();
-            InitWindow(1200, 600, "VX-417 - Pebbleheart");
+            InitWindow(320, 200, "VX-417 - Pebbleheart");
             const std::string out = ::testing::internal::GetCapturedStdout();
             fprintf(stderr, "ready %d, %dx%d, %d warning(s), says why: %d\n", IsWindowReady(), GetScreenWidth(),
                     GetScreenHeight(), TestWarningCount() - warnings,
                     out.find("WARNING: DISPLAY: cannot open the window: SDL video: ") == 0);
             if (!TestUseHeadless("software")) _exit(3);
-            InitWindow(320, 200, "second try");
+            InitWindow(640, 360, "second try");
             fprintf(stderr, "then ready %d, %dx%d\n", IsWindowReady(), GetScreenWidth(), GetScreenHeight());
             CloseWindow();
+            fprintf(stderr, "closed %dx%d\n", GetScreenWidth(), GetScreenHeight());
             exit(0);
         },
         ::testing::ExitedWithCode(0),
-        "^ready 0, 0x0, 1 warning\\(s\\), says why: 1\nthen ready 1, 320x200\n$");
+        "^ready 0, 320x200, 1 warning\\(s\\), says why: 1\nthen ready 1, 640x360\nclosed 640x360\n$");
 }
 
 // Where there is no display (no DISPLAY, or one naming no X server) SDL
