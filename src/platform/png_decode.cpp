@@ -1,15 +1,18 @@
 // PNG files and data: the checks a PNG passes before SDL_image decodes it
 // (its signature and header, its stated size against the limits, and its
 // chunks whole up to IEND), and the decoded picture as R8G8B8A8, with the
-// pixel format the file's own layout asks for.
+// pixel format the file's own layout asks for. The files SDL_image reads
+// otherwise than raylib 3.5 go to stb_image instead (png_stb.h).
 #include "png_decode.h"
 
 #include <SDL_image.h>
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "pixel_format.h"
+#include "png_stb.h"
 
 namespace plat {
 
@@ -112,7 +115,7 @@ bool DecodePng(SDL_RWops *rw, Image *out, int *layout) {
     // The signature, then the IHDR chunk's length, type, width, height, bit
     // depth and colour type, and the rest of IHDR with its CRC.
     uint8_t head[33];
-    bool wellFormed = false, greyWithTransparency = false;
+    bool wellFormed = false, greyWithTransparency = false, byStb = false;
     if (start >= 0 && SDL_RWread(rw, head, 1, sizeof head) == sizeof head && memcmp(head, signature, 8) == 0 &&
         memcmp(head + 12, "IHDR", 4) == 0 && BigEndian32(head + 8) == 13) {
         const uint32_t w = BigEndian32(head + 16), h = BigEndian32(head + 20);
@@ -120,7 +123,15 @@ bool DecodePng(SDL_RWops *rw, Image *out, int *layout) {
         wellFormed = w >= 1 && h >= 1 && w <= MAX_IMAGE_SIDE && h <= MAX_IMAGE_SIDE &&
                      (uint64_t)w * h <= MAX_IMAGE_PIXELS && PngChunksWhole(rw, &transparency);
         greyWithTransparency = head[25] == 0 && transparency;
+        byStb = NeedsStbDecoding(head[24], head[25], transparency);
         if (layout) *layout = PngLayoutFormat(head[25], transparency);
+    }
+    if (wellFormed && byStb) {
+        std::vector<uint8_t> file((size_t)(SDL_RWsize(rw) - start));
+        const bool read = SDL_RWseek(rw, start, RW_SEEK_SET) == start &&
+                          SDL_RWread(rw, file.data(), 1, file.size()) == file.size();
+        SDL_RWclose(rw);
+        return read && DecodePngWithStb(file.data(), file.size(), out);
     }
     SDL_Surface *loaded = nullptr;
     if (wellFormed && SDL_RWseek(rw, start, RW_SEEK_SET) == start) loaded = IMG_LoadPNG_RW(rw);

@@ -204,17 +204,18 @@ void PutChunk(std::vector<unsigned char> &png, const char *type, const std::vect
     PutBigEndian(png, Crc32(body.data(), body.size()));
 }
 
-// A PNG of 8-bit samples of the given colour type, row by row (each row's
-// filter byte added here), in one stored deflate block; the palette and
-// tRNS chunks are written when given.
+// A PNG of samples of the given colour type and bit depth (8 unless said;
+// 16-bit samples as two bytes each, high byte first), row by row (each
+// row's filter byte added here), in one stored deflate block; the palette
+// and tRNS chunks are written when given.
 std::vector<unsigned char> MakePng(int w, int h, int colourType, const std::vector<unsigned char> &samples,
                                    const std::vector<unsigned char> &palette = {},
-                                   const std::vector<unsigned char> &transparency = {}) {
+                                   const std::vector<unsigned char> &transparency = {}, int bitDepth = 8) {
     std::vector<unsigned char> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::vector<unsigned char> header;
     PutBigEndian(header, (uint32_t)w);
     PutBigEndian(header, (uint32_t)h);
-    header.insert(header.end(), {8, (unsigned char)colourType, 0, 0, 0});
+    header.insert(header.end(), {(unsigned char)bitDepth, (unsigned char)colourType, 0, 0, 0});
     PutChunk(png, "IHDR", header);
     if (!palette.empty()) PutChunk(png, "PLTE", palette);
     if (!transparency.empty()) PutChunk(png, "tRNS", transparency);
@@ -259,6 +260,19 @@ TEST(ImageFiles, PngsLoadInTheirOwnLayout) {
          {10, 20, 30, 255}},
         {"palette with transparency", MakePng(2, 1, 3, {1, 0}, {10, 20, 30, 40, 50, 60}, {128}),
          UNCOMPRESSED_R8G8B8A8, {40, 50, 60, 255}, {10, 20, 30, 128}},
+        // 16-bit samples keep their high byte. The transparent colour is
+        // the sample equal to the tRNS value, all 16 bits of it: the second
+        // pixel's high bytes are the value's low bytes, and it stays opaque.
+        {"16-bit RGB with a transparent colour",
+         MakePng(2, 1, 2, {1, 2, 3, 4, 5, 6, 2, 0x99, 4, 0x99, 6, 0x99}, {}, {1, 2, 3, 4, 5, 6}, 16),
+         UNCOMPRESSED_R8G8B8A8, {1, 3, 5, 0}, {2, 4, 6, 255}},
+        {"16-bit RGB whose transparent colour no pixel has",
+         MakePng(2, 1, 2, {1, 2, 3, 4, 5, 6, 2, 0x99, 4, 0x99, 6, 0x99}, {}, {1, 2, 3, 4, 5, 7}, 16),
+         UNCOMPRESSED_R8G8B8A8, {1, 3, 5, 255}, {2, 4, 6, 255}},
+        {"16-bit grey with a transparent value", MakePng(2, 1, 0, {1, 2, 2, 0x77}, {}, {1, 2}, 16),
+         UNCOMPRESSED_GRAY_ALPHA, {1, 1, 1, 0}, {2, 2, 2, 255}},
+        {"16-bit RGB", MakePng(2, 1, 2, {1, 2, 3, 4, 5, 6, 0xFE, 0xFF, 0x80, 0x7F, 0, 1}, {}, {}, 16),
+         UNCOMPRESSED_R8G8B8, {1, 3, 5, 255}, {254, 128, 0, 255}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
