@@ -189,6 +189,9 @@ extern "C" {
 
 Texture2D LoadTexture(const char *fileName) {
     Image img = LoadImage(fileName);  // warns on failure
+    // As in raylib 3.5 a file that gives no image gives a texture of zeros
+    // (mipmaps 0 too, whatever the failed image says).
+    if (!img.data) return Texture2D{};
     Texture2D tex = LoadTextureFromImage(img);
     UnloadImage(img);
     return tex;
@@ -236,7 +239,19 @@ Texture2D LoadTextureFromImage(Image image) {
 
 RenderTexture2D LoadRenderTexture(int width, int height) {
     RenderTexture2D target = {};
-    if (width <= 0 || height <= 0) return target;
+    if (width <= 0 || height <= 0) {
+        // raylib 3.5 still makes its framebuffer, a texture and a depth
+        // buffer for such a size, which OpenGL leaves unusable: real ids, the
+        // sizes given. Here the texture holds no texels: drawing it shows
+        // nothing, every update is refused, and unloading it frees its id.
+        Warn("TEXTURE: a %dx%d render texture holds nothing", width, height);
+        TextureSlot empty;
+        empty.live = true;
+        target.texture = Texture2D{AddTexture(std::move(empty)), width, height, 1, UNCOMPRESSED_R8G8B8A8};
+        target.id = target.texture.id;
+        target.depth = Texture2D{NextDepthBufferId(), width, height, 1, DEPTH_BUFFER_FORMAT};
+        return target;
+    }
     TextureSlot slot;
     slot.live = true;
     slot.width = width;

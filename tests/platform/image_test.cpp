@@ -149,8 +149,9 @@ TEST(ImageFiles, PngRoundTripAndLoadFailures) {
     UnloadImage(img);
 
     // A missing file, an empty one and one that is no PNG: one warning
-    // each, and an image and a texture of nothing, whose fields say which
-    // (mipmaps 0 where there was nothing to read, 1 where it was damaged).
+    // each, an image of nothing whose fields say which (mipmaps 0 where
+    // there was nothing to read, 1 where it was damaged), and as in raylib
+    // 3.5 a texture of zeros in every field.
     std::string junk = ScratchPath("not_a_picture.png"), empty = ScratchPath("empty.png");
     FILE *f = fopen(junk.c_str(), "w");
     ASSERT_NE(f, nullptr);
@@ -173,7 +174,8 @@ TEST(ImageFiles, PngRoundTripAndLoadFailures) {
         Texture2D t = LoadTexture(bad.c_str());
         EXPECT_EQ(t.id, 0u);
         EXPECT_EQ(t.width, 0);
-        EXPECT_EQ(t.mipmaps, mipmaps);
+        EXPECT_EQ(t.height, 0);
+        EXPECT_EQ(t.mipmaps, 0);
         EXPECT_EQ(t.format, 0);
         EXPECT_EQ(TestWarningCount(), before + 2);
         UnloadTexture(t);
@@ -492,7 +494,8 @@ TEST(ImageOps, OneBitAlphaIsSetAboveFifty) {
 
 // Textures carry their image's size, mipmaps and format, and take updates
 // in it; a render texture's depth buffer has its fields filled, with an id
-// that is no texture's.
+// that is no texture's: taken for a texture it holds nothing, takes no
+// update and frees nothing.
 TEST(NoWindow, TexturesCarryTheirImagesFormatAndRenderTexturesTheirDepth) {
     ASSERT_FALSE(IsWindowReady());
     for (int format : {UNCOMPRESSED_GRAYSCALE, UNCOMPRESSED_R8G8B8, UNCOMPRESSED_R5G6B5, UNCOMPRESSED_R8G8B8A8}) {
@@ -532,13 +535,62 @@ TEST(NoWindow, TexturesCarryTheirImagesFormatAndRenderTexturesTheirDepth) {
     EXPECT_EQ(target.depth.width, 40);
     EXPECT_EQ(target.depth.height, 30);
     EXPECT_EQ(target.depth.mipmaps, 1);
-    EXPECT_EQ(target.depth.format, 19);
     RenderTexture2D second = LoadRenderTexture(4, 4);
     EXPECT_NE(second.depth.id, target.depth.id);
-    UnloadTexture(target.depth);  // no texture: nothing is freed
+    EXPECT_NE(second.depth.id, second.texture.id);
+    EXPECT_EQ(plat::TexelsFor(target.depth.id, &w, &h), nullptr);
+    std::vector<Color> white(40 * 30, WHITE);
+    const int warnings = TestWarningCount();
+    UpdateTexture(target.depth, white.data());  // no texture: nothing changes
+    EXPECT_EQ(TestWarningCount(), warnings);
+    const uint8_t *targetTexels = plat::TexelsFor(target.texture.id, &w, &h);
+    ASSERT_NE(targetTexels, nullptr);
+    EXPECT_EQ(targetTexels[3], 0) << "the depth buffer's update reached the render texture";
+    UnloadTexture(target.depth);  // nothing is freed
     EXPECT_EQ(TestLiveTextureCount(), live + 2);
     UnloadRenderTexture(second);
     UnloadRenderTexture(target);
+    EXPECT_EQ(TestLiveTextureCount(), live);
+}
+
+// As in raylib 3.5, a render texture of no size, or a negative one, still
+// has real ids and the sizes asked for; it holds nothing, takes no update,
+// and unloading it frees its id.
+TEST(NoWindow, RenderTexturesOfNoSizeStillHaveIdsAndTheirSizes) {
+    ASSERT_FALSE(IsWindowReady());
+    const int live = TestLiveTextureCount();
+    Image img = Pattern(2, 2);
+    Texture2D other = LoadTextureFromImage(img);
+    UnloadImage(img);
+    const std::pair<int, int> sizes[] = {{0, 10}, {10, 0}, {0, 0}, {-5, 8}, {8, -5}};
+    std::vector<RenderTexture2D> made;
+    for (auto [w, h] : sizes) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        const int warnings = TestWarningCount();
+        RenderTexture2D rt = LoadRenderTexture(w, h);
+        EXPECT_EQ(TestWarningCount(), warnings + 1);
+        EXPECT_NE(rt.id, 0u);
+        EXPECT_NE(rt.texture.id, 0u);
+        EXPECT_NE(rt.texture.id, other.id);
+        EXPECT_NE(rt.depth.id, 0u);
+        EXPECT_NE(rt.depth.id, rt.texture.id);
+        for (const Texture2D &t : {rt.texture, rt.depth}) {
+            EXPECT_EQ(t.width, w);
+            EXPECT_EQ(t.height, h);
+            EXPECT_EQ(t.mipmaps, 1);
+        }
+        EXPECT_EQ(rt.texture.format, UNCOMPRESSED_R8G8B8A8);
+        for (const RenderTexture2D &before : made) EXPECT_NE(before.texture.id, rt.texture.id);
+        int tw = -1, th = -1;
+        EXPECT_EQ(plat::TexelsFor(rt.texture.id, &tw, &th), nullptr);
+        const Color texel = WHITE;
+        UpdateTextureRec(rt.texture, {0, 0, 1, 1}, &texel);  // refused, with a warning
+        EXPECT_EQ(TestWarningCount(), warnings + 2);
+        made.push_back(rt);
+    }
+    EXPECT_EQ(TestLiveTextureCount(), live + 1 + (int)made.size());
+    for (const RenderTexture2D &rt : made) UnloadRenderTexture(rt);
+    UnloadTexture(other);
     EXPECT_EQ(TestLiveTextureCount(), live);
 }
 
