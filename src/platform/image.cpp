@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -22,9 +23,26 @@ namespace {
 // data could not be decoded.
 Image FailedImage(bool hadData) { return Image{nullptr, 0, 0, hadData ? 1 : 0, 0}; }
 
-// A decoded R8G8B8A8 image in the layout its file asked for.
+// A decoded R8G8B8A8 image in the layout its file asked for. The pixels of
+// a grey file keep their value: ImageFormat's grey, 3.5's weighted sum,
+// would lower some of them by one.
 Image InFileLayout(Image img, int layout) {
-    ImageFormat(&img, layout);
+    const int bpp = layout == UNCOMPRESSED_GRAYSCALE ? 1 : layout == UNCOMPRESSED_GRAY_ALPHA ? 2 : 0;
+    if (bpp == 0) {
+        ImageFormat(&img, layout);
+        return img;
+    }
+    const size_t n = (size_t)img.width * img.height;
+    uint8_t *grey = (uint8_t *)malloc(n * bpp);
+    if (!grey) return img;  // no memory: the R8G8B8A8 pixels, whole
+    const uint8_t *rgba = (const uint8_t *)img.data;
+    for (size_t i = 0; i < n; i++) {
+        grey[i * bpp] = rgba[i * 4];
+        if (bpp == 2) grey[i * 2 + 1] = rgba[i * 4 + 3];
+    }
+    free(img.data);
+    img.data = grey;
+    img.format = layout;
     return img;
 }
 

@@ -24,7 +24,16 @@ inline uint8_t FloatByte(const uint8_t *p, int channel) {
 }
 inline void PutFloat(uint8_t *p, int channel, float f) { memcpy(p + channel * 4, &f, 4); }
 
-inline int Luma(Color c) { return (c.r * 299 + c.g * 587 + c.b * 114 + 500) / 1000; }
+// Grey as raylib 3.5 works it out: the channels as fractions of 255,
+// weighed 0.299, 0.587 and 0.114 and summed in single precision, in that
+// order. As a byte it is truncated, so (45, 45, 45) becomes 44 and pure
+// green 149.
+inline float GreyFraction(Color c) {
+    const float r = c.r / 255.0f * 0.299f, g = c.g / 255.0f * 0.587f, b = c.b / 255.0f * 0.114f;
+    const float rg = r + g;
+    return rg + b;
+}
+inline uint8_t GreyByte(Color c) { return (uint8_t)(GreyFraction(c) * 255.0f); }
 
 }  // namespace
 
@@ -85,10 +94,10 @@ Color ReadPixel(const uint8_t *p, int format) {
 void WritePixel(uint8_t *p, int format, Color c) {
     switch (format) {
     case UNCOMPRESSED_GRAYSCALE:
-        p[0] = (uint8_t)Luma(c);
+        p[0] = GreyByte(c);
         break;
     case UNCOMPRESSED_GRAY_ALPHA:
-        p[0] = (uint8_t)Luma(c);
+        p[0] = GreyByte(c);
         p[1] = c.a;
         break;
     case UNCOMPRESSED_R8G8B8:
@@ -116,7 +125,7 @@ void WritePixel(uint8_t *p, int format, Color c) {
         break;
     }
     case UNCOMPRESSED_R32:
-        PutFloat(p, 0, Luma(c) / 255.0f);
+        PutFloat(p, 0, GreyFraction(c));
         break;
     case UNCOMPRESSED_R32G32B32A32:
         PutFloat(p, 3, c.a / 255.0f);

@@ -618,3 +618,65 @@ TEST(NoWindow, UnloadedTextureIdsAreReusedOnce) {
     EXPECT_EQ(TestLiveTextureCount(), live);
     UnloadImage(img);
 }
+
+// Grey is worked out as raylib 3.5 works it out, truncated: (45, 45, 45)
+// becomes 44 and pure green 149, by ImageFormat and by ImageDraw into a grey
+// image alike (and (200, 100, 50) 124, white 255).
+TEST(ImageOps, GreyIsTruncatedAsRaylibWorksItOut) {
+    struct Case {
+        Color colour;
+        unsigned char grey;
+    };
+    const Case cases[] = {{{45, 45, 45, 255}, 44}, {{0, 255, 0, 255}, 149}, {{200, 100, 50, 255}, 124},
+                          {{255, 255, 255, 255}, 255}, {{0, 0, 0, 255}, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(Str(c.colour));
+        for (int format : {UNCOMPRESSED_GRAYSCALE, UNCOMPRESSED_GRAY_ALPHA}) {
+            SCOPED_TRACE("format " + std::to_string(format));
+            Image rgb = GenImageColor(1, 1, c.colour);
+            ImageFormat(&rgb, UNCOMPRESSED_R8G8B8);
+            Image formatted = ImageCopy(rgb);
+            ImageFormat(&formatted, format);
+            EXPECT_EQ(((unsigned char *)formatted.data)[0], c.grey);
+            // The RGB picture drawn with a white tint is copied into a grey
+            // one pixel by pixel.
+            Image drawn = GenImageColor(1, 1, BLACK);
+            ImageFormat(&drawn, format);
+            ImageDraw(&drawn, rgb, {0, 0, 1, 1}, {0, 0, 1, 1}, WHITE);
+            EXPECT_EQ(((unsigned char *)drawn.data)[0], c.grey);
+            if (format == UNCOMPRESSED_GRAY_ALPHA) {
+                EXPECT_EQ(((unsigned char *)drawn.data)[1], 255);
+            }
+            UnloadImage(rgb);
+            UnloadImage(formatted);
+            UnloadImage(drawn);
+        }
+    }
+}
+
+// A grey PNG keeps every one of its values: it is read as grey, not worked
+// out again from colour (which would lower eleven of them by one).
+TEST(ImageFiles, GreyPngsKeepEveryValue) {
+    std::vector<unsigned char> values(256), withAlpha;
+    for (int v = 0; v < 256; v++) {
+        values[v] = (unsigned char)v;
+        withAlpha.push_back((unsigned char)v);
+        withAlpha.push_back((unsigned char)(255 - v));
+    }
+    const std::pair<std::vector<unsigned char>, int> files[] = {{MakePng(256, 1, 0, values), UNCOMPRESSED_GRAYSCALE},
+                                                                {MakePng(256, 1, 4, withAlpha), UNCOMPRESSED_GRAY_ALPHA}};
+    for (const auto &[png, format] : files) {
+        SCOPED_TRACE("format " + std::to_string(format));
+        Image img = LoadImageFromMemory("png", png.data(), (int)png.size());
+        ASSERT_EQ(img.format, format);
+        ASSERT_EQ(img.width, 256);
+        const int bpp = format == UNCOMPRESSED_GRAYSCALE ? 1 : 2;
+        int wrong = 0;
+        for (int v = 0; v < 256; v++) {
+            const unsigned char *p = (const unsigned char *)img.data + v * bpp;
+            if (p[0] != v || (bpp == 2 && p[1] != 255 - v)) wrong++;
+        }
+        EXPECT_EQ(wrong, 0);
+        UnloadImage(img);
+    }
+}
