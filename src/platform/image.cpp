@@ -69,18 +69,22 @@ Image LoadImage(const char *fileName) {
 }
 
 Image LoadImageFromMemory(const char *fileType, const unsigned char *fileData, int dataSize) {
+    // The type is a file name's extension without its dot, as raylib 3.5
+    // takes it, in any case; built as it is by default, 3.5 reads PNG alone
+    // from memory, and so does the layer: any other type loads nothing.
+    if (!fileType || SDL_strcasecmp(fileType, "png") != 0) {
+        Warn("IMAGE: cannot load an image of type \"%s\" from memory (PNG is read, of type \"png\")",
+             fileType ? fileType : "(null)");
+        return FailedImage(false);
+    }
     if (!fileData || dataSize <= 0) {
         Warn("IMAGE: no data to load from memory");
         return FailedImage(false);
     }
-    // PNG is the one format read, as from files; the type (".png") only
-    // names the data in the warning.
-    const char *type = fileType ? fileType : "";
-    if (*type == '.') type++;
     Image img;
     int layout = UNCOMPRESSED_R8G8B8A8;
     if (DecodePng(SDL_RWFromConstMem(fileData, dataSize), &img, &layout)) return InFileLayout(img, layout);
-    Warn("IMAGE: failed to load a %s image from memory", *type ? type : "(untyped)");
+    Warn("IMAGE: failed to load a PNG image from memory");
     return FailedImage(true);
 }
 

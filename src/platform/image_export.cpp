@@ -1,5 +1,7 @@
 // ExportImage: an image written to a file whose type its name's extension
-// chooses, as raylib 3.5 chooses it, through the same writer (stb's).
+// chooses, as raylib 3.5 chooses it, through the same writer (stb's). Built
+// as it is by default, 3.5 writes PNG and raw bytes only, and so does the
+// layer: a .bmp or .tga name fails and writes nothing.
 #include <SDL.h>
 
 #include "log.h"
@@ -15,7 +17,7 @@ namespace plat {
 
 namespace {
 
-enum class FileType { Unknown, Png, Bmp, Tga, Raw };
+enum class FileType { Unknown, Png, Raw };
 
 // The extension is what follows the name's last dot, in any case; a name
 // whose only dot is its first character has none.
@@ -23,8 +25,6 @@ FileType FileTypeOf(const char *fileName) {
     const char *dot = SDL_strrchr(fileName, '.');
     if (!dot || dot == fileName) return FileType::Unknown;
     if (SDL_strcasecmp(dot, ".png") == 0) return FileType::Png;
-    if (SDL_strcasecmp(dot, ".bmp") == 0) return FileType::Bmp;
-    if (SDL_strcasecmp(dot, ".tga") == 0) return FileType::Tga;
     if (SDL_strcasecmp(dot, ".raw") == 0) return FileType::Raw;
     return FileType::Unknown;
 }
@@ -39,7 +39,7 @@ bool WriteRaw(const char *fileName, const Image &image) {
 }
 
 // Formats of byte channels are written as they are; the others as RGBA.
-bool WritePicture(FileType type, const char *fileName, const Image &image) {
+bool WritePng(const char *fileName, const Image &image) {
     int channels = ByteChannels(image.format);
     TexelBytes rgba;
     const void *pixels = image.data;
@@ -48,13 +48,7 @@ bool WritePicture(FileType type, const char *fileName, const Image &image) {
         pixels = rgba.data();
         channels = 4;
     }
-    switch (type) {
-    case FileType::Png:
-        return stbi_write_png(fileName, image.width, image.height, channels, pixels, image.width * channels) != 0;
-    case FileType::Bmp: return stbi_write_bmp(fileName, image.width, image.height, channels, pixels) != 0;
-    case FileType::Tga: return stbi_write_tga(fileName, image.width, image.height, channels, pixels) != 0;
-    default: return false;
-    }
+    return stbi_write_png(fileName, image.width, image.height, channels, pixels, image.width * channels) != 0;
 }
 
 }  // namespace
@@ -65,17 +59,16 @@ using namespace plat;
 
 extern "C" {
 
-// PNG, BMP and TGA files, and .raw for the bytes alone; any other name
-// fails, as does an image holding nothing (that one without a word, as in
-// raylib 3.5).
+// PNG files, and .raw for the bytes alone; any other name fails, as does an
+// image holding nothing (that one without a word, as in raylib 3.5).
 bool ExportImage(Image image, const char *fileName) {
     if (!fileName || !IsUsable(image)) return false;
     const FileType type = FileTypeOf(fileName);
     bool ok = false;
     if (type == FileType::Raw)
         ok = WriteRaw(fileName, image);
-    else if (type != FileType::Unknown)
-        ok = WritePicture(type, fileName, image);
+    else if (type == FileType::Png)
+        ok = WritePng(fileName, image);
     if (!ok) Warn("IMAGE: failed to save %s", fileName);
     return ok;
 }

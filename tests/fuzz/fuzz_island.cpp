@@ -69,7 +69,7 @@ void RangeOf(Color c, int *lo, int *hi) {
 }
 
 Image ImageFromInput(const uint8_t *data, size_t size) {
-    if (fuzz::IsPng(data, size)) return LoadImageFromMemory(".png", data, (int)size);
+    if (fuzz::IsPng(data, size)) return LoadImageFromMemory("png", data, (int)size);
     fuzz::Reader in{data, size};
     const uint8_t mode = in.Byte();
     const uint8_t b1 = in.Byte(), b2 = in.Byte(), flags = in.Byte();

@@ -284,7 +284,7 @@ TEST(ImageFiles, PngsLoadInTheirOwnLayout) {
         fwrite(c.png.data(), 1, c.png.size(), f);
         fclose(f);
         for (int fromMemory = 0; fromMemory < 2; fromMemory++) {
-            Image img = fromMemory ? LoadImageFromMemory(".png", c.png.data(), (int)c.png.size())
+            Image img = fromMemory ? LoadImageFromMemory("png", c.png.data(), (int)c.png.size())
                                    : LoadImage(path.c_str());
             ASSERT_NE(img.data, nullptr);
             EXPECT_EQ(img.format, c.format);
@@ -303,8 +303,9 @@ TEST(ImageFiles, PngsLoadInTheirOwnLayout) {
     }
 }
 
-// ExportImage chooses the file type by the name's extension, in any case,
-// and fails on any other name; the channels written are the image's own.
+// ExportImage chooses the file type by the name's extension, in any case:
+// PNG or the raw bytes; any other name (BMP and TGA too) fails and writes
+// nothing. The channels written are the image's own.
 TEST(ImageFiles, ExportImageWritesWhatTheExtensionNames) {
     struct Case {
         const char *name;
@@ -315,8 +316,10 @@ TEST(ImageFiles, ExportImageWritesWhatTheExtensionNames) {
     const Case cases[] = {
         {"export.png", true, "\x89PNG", 4},
         {"export.PNG", true, "\x89PNG", 4},
-        {"export.bmp", true, "BM", 2},
-        {"export.tga", true, "\0\0\x0a", 3},  // no id, no colour map, run-length RGB
+        // raylib 3.5 as it builds by default writes PNG and raw bytes only.
+        {"export.bmp", false, "", 0},
+        {"export.tga", false, "", 0},
+        {"export.TGA", false, "", 0},
         {"export.raw", true, "\x01\x02\x03\x04\x05\x06", 6},
         {"export.jpg", false, "", 0},
         {"export.gif", false, "", 0},
@@ -395,7 +398,7 @@ TEST(ImageFiles, PngFromMemoryAndItsFailures) {
     std::vector<unsigned char> bytes(1 << 16);
     bytes.resize(fread(bytes.data(), 1, bytes.size(), f));
     fclose(f);
-    Image back = LoadImageFromMemory(".png", bytes.data(), (int)bytes.size());
+    Image back = LoadImageFromMemory("png", bytes.data(), (int)bytes.size());
     ASSERT_EQ(back.width, 6);
     ASSERT_EQ(back.height, 3);
     EXPECT_EQ(back.format, UNCOMPRESSED_R8G8B8A8);
@@ -431,7 +434,7 @@ TEST(ImageFiles, PngFromMemoryAndItsFailures) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         int before = TestWarningCount();
-        Image none = LoadImageFromMemory(".png", c.data, c.size);
+        Image none = LoadImageFromMemory("png", c.data, c.size);
         EXPECT_EQ(none.data, nullptr);
         EXPECT_EQ(none.width, 0);
         EXPECT_EQ(none.mipmaps, c.mipmaps);
@@ -617,6 +620,38 @@ TEST(NoWindow, UnloadedTextureIdsAreReusedOnce) {
     for (Texture2D t : {b, c, d, e}) UnloadTexture(t);
     EXPECT_EQ(TestLiveTextureCount(), live);
     UnloadImage(img);
+}
+
+// LoadImageFromMemory takes its type as raylib 3.5 does: a file name's
+// extension without the dot, in any case. Built as it is by default, 3.5
+// reads PNG alone from memory; any other type loads nothing, with a warning
+// (mipmaps 0: no format read), whatever the data.
+TEST(ImageFiles, PngFromMemoryTakesTheTypePngInAnyCase) {
+    const std::vector<unsigned char> png = MakePng(2, 1, 2, {1, 2, 3, 250, 251, 252});
+    struct Case {
+        const char *type;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"png", true}, {"PNG", true}, {"pNg", true}, {".png", false}, {".PNG", false}, {"bmp", false},
+        {"", false},   {nullptr, false}, {"png ", false}, {"pngx", false}, {"a type longer than sixteen bytes", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type ? std::string("\"") + c.type + "\"" : std::string("null"));
+        const int warnings = TestWarningCount();
+        Image img = LoadImageFromMemory(c.type, png.data(), (int)png.size());
+        EXPECT_EQ(img.data != nullptr, c.loads);
+        EXPECT_EQ(TestWarningCount(), warnings + (c.loads ? 0 : 1));
+        if (c.loads) {
+            EXPECT_EQ(img.format, UNCOMPRESSED_R8G8B8);
+            EXPECT_TRUE(Near(GetImageColor(img, 1, 0), {250, 251, 252, 255}, 0));
+        } else {
+            EXPECT_EQ(img.width, 0);
+            EXPECT_EQ(img.mipmaps, 0);
+            EXPECT_EQ(img.format, 0);
+        }
+        UnloadImage(img);
+    }
 }
 
 // Grey is worked out as raylib 3.5 works it out, truncated: (45, 45, 45)
