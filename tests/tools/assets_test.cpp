@@ -222,7 +222,7 @@ TEST(AssetFiles, IconsComeInEveryThemeSizeAndStayCrisp) {
     struct Size {
         int size, master;
     };
-    const Size table[] = {{16, 16}, {24, 24}, {32, 32}, {48, 24}, {64, 32}, {128, 32}, {256, 32}};
+    const Size table[] = {{16, 16}, {24, 24}, {32, 32}, {48, 24}, {64, 32}, {128, 32}, {192, 32}, {256, 32}, {512, 32}};
     const fs::path theme = fs::path(kRoot) / "dist/icons/hicolor";
     auto name = [](int size) { return std::to_string(size) + "x" + std::to_string(size) + "/apps/pebbleheart.png"; };
     std::set<std::string> want;

@@ -69,11 +69,12 @@ Canvas MakeIslandImage();  // map.png, 256 x 256, terrain colour codes
 int TerrainOfColour(Rgba c);
 Canvas MakeMapPicture(const Canvas &island, int size, bool markHouses);
 
-// icons.cpp: the application icon for the desktop menu, in the sizes of the
-// icon theme. Each size is a hand-drawn master (16, 24 or 32 pixels) scaled
-// up by whole pixels.
-constexpr int ICON_SIZE_COUNT = 7;
-extern const int ICON_SIZES[ICON_SIZE_COUNT];  // 16, 24, 32, 48, 64, 128, 256
+// icons.cpp: the application icon for the desktop menu and the web page
+// (its favicon and the icons of its manifest, 192 and 512 for a phone's home
+// screen), in the sizes of the icon theme. Each size is a hand-drawn master
+// (16, 24 or 32 pixels) scaled up by whole pixels.
+constexpr int ICON_SIZE_COUNT = 9;
+extern const int ICON_SIZES[ICON_SIZE_COUNT];  // 16, 24, 32, 48, 64, 128, 192, 256, 512
 int IconMasterSize(int size);                  // the master a size is drawn from, 0 if none
 Canvas MakeIcon(int size);                     // size x size; empty for a size no master divides
 

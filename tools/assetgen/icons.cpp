@@ -2,7 +2,7 @@
 // sea. It is drawn by hand three times, at 16, 24 and 32 pixels, because a
 // pixel picture only stays crisp when it is shown at a whole multiple of the
 // size it was drawn at; every other size is one of these scaled up by whole
-// pixels (48 from 24, 64 to 256 from 32).
+// pixels (48 from 24, 64 to 512 from 32).
 #include <cstdio>
 #include <cstdlib>
 
@@ -131,7 +131,7 @@ Canvas FromRows(const char *const *rows, int size) {
 
 }  // namespace
 
-const int ICON_SIZES[ICON_SIZE_COUNT] = {16, 24, 32, 48, 64, 128, 256};
+const int ICON_SIZES[ICON_SIZE_COUNT] = {16, 24, 32, 48, 64, 128, 192, 256, 512};
 
 int IconMasterSize(int size) {
     for (int master : {32, 24, 16})
