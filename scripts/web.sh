@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the web version of Pebbleheart into build-web/site/: index.html,
+# Builds the web version of Pebbleheart into build-web/site/: the page
+# (index.html with its scripts, manifest, service worker and icons),
 # pebbleheart.js, pebbleheart.wasm and pebbleheart.data, all a static web
 # server needs. Installs what it needs from Debian when missing (emscripten;
 # SDL2 and SDL2_image are built for the web from Debian's source packages
@@ -56,15 +57,21 @@ cmake -S . -B "$WEB_DIR/game" -G "Unix Makefiles" \
     -DPEBBLE_TESTS=OFF -DPEBBLE_BENCH=OFF -DPEBBLE_TOOLS=OFF -DPEBBLE_WEB_CHECK="$([ "$check" -eq 1 ] && echo ON || echo OFF)"
 cmake --build "$WEB_DIR/game" -j"$WEB_JOBS" --target "${targets[@]}"
 
-# A folder holding exactly what is served: the page with the script and
-# style of its touch controls, and the three files of one program (each
+# A folder holding exactly what is served: the page with its scripts,
+# style, manifest and service worker (dist/web/), its icons (the asset
+# generator's, dist/icons/), and the three files of one program (each
 # program is built as pebbleheart.* in a folder of its own, the names the
 # page and the program's loader ask for).
+WEB_ICON_SIZES=(16 32 192 512)
 make_site() {
     local site="$1" built="$2"
     rm -rf "$site"
-    mkdir -p "$site"
-    cp dist/web/index.html dist/web/touch.js dist/web/touch.css "$site/"
+    mkdir -p "$site/icons"
+    cp dist/web/* "$site/"
+    local size
+    for size in "${WEB_ICON_SIZES[@]}"; do
+        cp "dist/icons/hicolor/${size}x${size}/apps/pebbleheart.png" "$site/icons/pebbleheart-$size.png"
+    done
     local ext
     for ext in js wasm data; do
         cp "$built.$ext" "$site/"

@@ -1,22 +1,21 @@
 // The touch controls of the web version. On a touch screen, and only there,
-// the page gets a direction pad on the left and the game's Z and X buttons on
-// the right, and a pinch on the game zooms as the mouse wheel does. A control
-// held is its key held: each press and release goes to the game's platform
-// layer (pebble_touch_key), which queues it with the keyboard's own events,
-// so the game reads both alike, as a level once a frame. The pinch is handed
-// to the game as the browser's own wheel events are, one notch per step.
+// the page gets a direction pad and the game's Z and X buttons around the
+// game (layout.js places them), and a pinch on the game zooms as the mouse
+// wheel does. A control held is its key held: each press and release goes to
+// the game's platform layer (pebble_touch_key), which queues it with the
+// keyboard's own events, so the game reads both alike, as a level once a
+// frame. The pinch is handed to the game as the browser's own wheel events
+// are, one notch per step.
 //
-// The layout: the game as large as the screen allows at 2:1, the controls
-// below it where there is room for them, otherwise over the part of the game
-// where the HUD leaves the world showing (left of the counts and the minimap,
-// above the key hints at the bottom left), near the edges for the thumbs.
+// Two parts: the gestures (fingers to keys: which key a finger holds, keys
+// held by several fingers, a release that waits for the game to have seen
+// the press), plain logic that the node tests drive; and the page's side
+// (the controls' elements and their touch events).
 "use strict";
-window.PebbleTouch = (function () {
-  var GAME_WIDTH = 1200;
-  // The HUD in game pixels: the column of counts and the minimap begins at
-  // x = 1032, the box of key hints at the bottom left at y = 524.
-  var HUD_COLUMN_LEFT = 1032;
-  var HINTS_TOP = 524;
+(function (root, factory) {
+  if (typeof module === "object" && module.exports) module.exports = factory();
+  else root.PebbleTouch = factory();
+})(typeof self !== "undefined" ? self : this, function () {
   // raylib's key codes, which the layer takes.
   var KEYS = { Up: 265, Down: 264, Left: 263, Right: 262, Z: 90, X: 88 };
   var DIRECTIONS = ["Up", "Left", "Right", "Down"];
@@ -30,10 +29,102 @@ window.PebbleTouch = (function () {
   // One notch of the wheel, as the browser reports it in pixels.
   var WHEEL_NOTCH = 100;
 
-  function clamp(v, lo, hi) { return Math.max(lo, Math.min(hi, v)); }
+  function inside(r, x, y) {
+    return x >= r.left - SLACK && x <= r.right + SLACK && y >= r.top - SLACK && y <= r.bottom + SLACK;
+  }
 
-  function inside(rect, x, y) {
-    return x >= rect.left - SLACK && x <= rect.right + SLACK && y >= rect.top - SLACK && y <= rect.bottom + SLACK;
+  // The key a finger at (x, y) holds on control ("pad", "Z" or "X") whose
+  // rectangle (left, top, right, bottom) is r: on the pad the direction it
+  // points to from the centre (near the centre the one it held, current),
+  // on a button that button's; none off the control.
+  function keyAt(control, r, x, y, current) {
+    if (!inside(r, x, y)) return null;
+    if (control !== "pad") return KEYS[control];
+    var dx = x - (r.left + r.right) / 2, dy = y - (r.top + r.bottom) / 2;
+    if (Math.max(Math.abs(dx), Math.abs(dy)) < (r.right - r.left) * PAD_HUB) return current;
+    if (Math.abs(dx) > Math.abs(dy)) return dx > 0 ? KEYS.Right : KEYS.Left;
+    return dy > 0 ? KEYS.Down : KEYS.Up;
+  }
+
+  // Fingers to keys. rectOf(control) is a control's rectangle now;
+  // press(key, down) is called as a key goes down (its first finger) and up
+  // (its last finger let go). The game reads keys as a level once a frame,
+  // so a key pressed and let go between two of its frames would never be
+  // seen: a release waits until frame() has been called once since the
+  // press (the page calls it at each frame the game presents).
+  function gestures(rectOf, press) {
+    var touches = {};  // touch identifier -> { control, key: held key or null }
+    var holds = {};    // key -> how many touches hold it
+    var pressedAt = {};  // key -> the frame count when it went down
+    var waiting = {};    // key -> true: let go, its release waits for a frame
+    var frames = 0;
+
+    function hold(key) {
+      holds[key] = (holds[key] || 0) + 1;
+      if (holds[key] !== 1) return;
+      if (waiting[key]) {
+        // Pressed again before its release went out: it simply stays down.
+        delete waiting[key];
+        return;
+      }
+      pressedAt[key] = frames;
+      press(key, true);
+    }
+
+    function release(key) {
+      if (!holds[key]) return;
+      holds[key]--;
+      if (holds[key] !== 0) return;
+      if (pressedAt[key] === frames) waiting[key] = true;
+      else press(key, false);
+    }
+
+    function sendWaiting() {
+      for (var key in waiting) {
+        delete waiting[key];
+        press(Number(key), false);
+      }
+    }
+
+    function follow(id, x, y) {
+      var s = touches[id];
+      if (!s) return;
+      var key = keyAt(s.control, rectOf(s.control), x, y, s.key);
+      if (key === s.key) return;
+      if (s.key !== null) release(s.key);
+      s.key = key;
+      if (key !== null) hold(key);
+    }
+
+    function end(id) {
+      var s = touches[id];
+      if (!s) return;
+      delete touches[id];
+      if (s.key !== null) release(s.key);
+    }
+
+    return {
+      // A finger put down on control at (x, y).
+      start: function (id, control, x, y) {
+        touches[id] = { control: control, key: null };
+        follow(id, x, y);
+      },
+      move: follow,
+      end: end,
+      // Every finger let go at once (the page lost the focus, or the game
+      // stopped): nothing waits for a frame then.
+      endAll: function () {
+        for (var id in touches) end(id);
+        sendWaiting();
+      },
+      // The game has presented a frame: releases that waited for it go out.
+      frame: function () {
+        frames++;
+        sendWaiting();
+      },
+      // Fingers on control right now, as the page lights it.
+      held: function (key) { return (holds[key] || 0) > 0; },
+    };
   }
 
   function element(tag, className, label, text) {
@@ -47,26 +138,26 @@ window.PebbleTouch = (function () {
     return e;
   }
 
-  // Sets up the touch controls of the game drawn on canvas, inside stage,
-  // inside main. The page says when the game runs: only then do the controls
-  // show and press keys.
-  function attach(main, stage, canvas) {
+  function place(e, r) {
+    e.style.left = r.x + "px";
+    e.style.top = r.y + "px";
+    e.style.width = r.w + "px";
+    e.style.height = r.h + "px";
+  }
+
+  // Sets up the touch controls of the game drawn on canvas, inside main.
+  // onEnable() is called once the page turns out to be on a touch screen
+  // (at once, or at the first touch of a screen that also has a mouse): the
+  // page then lays itself out for touch and calls place.
+  function attach(main, canvas, onEnable) {
     var controls = null;  // the controls' layer, once the screen is known to be touched
     var pad = null;
     var arms = {};        // direction name -> its element on the pad
     var buttons = {};     // "Z", "X" -> element
-    var hint = null;
     var running = false;
-    var touches = {};     // touch identifier -> { control: "pad" | "Z" | "X", key: held key or null }
-    var holds = {};       // key -> how many touches hold it
     var pinch = null;     // { spread } while two fingers are on the game
 
     function game() { return window.Module; }
-
-    function send(key, down) {
-      var m = game();
-      if (running && m && m._pebble_touch_key) m._pebble_touch_key(key, down ? 1 : 0);
-    }
 
     function controlOf(key) {
       for (var name in KEYS) {
@@ -75,57 +166,13 @@ window.PebbleTouch = (function () {
       return null;
     }
 
-    // Two fingers may hold one key (two on the pad's same arm): it is let go
-    // when the last of them lets go.
-    function hold(key) {
-      holds[key] = (holds[key] || 0) + 1;
-      if (holds[key] === 1) {
-        send(key, true);
-        controlOf(key).classList.add("pressed");
-      }
-    }
-
-    function release(key) {
-      if (!holds[key]) return;
-      holds[key]--;
-      if (holds[key] === 0) {
-        send(key, false);
-        controlOf(key).classList.remove("pressed");
-      }
-    }
-
-    // The key a finger at (x, y) holds: on the pad the direction it points
-    // to from the centre, on a button that button's; none off the control.
-    function keyAt(control, x, y, current) {
-      if (control !== "pad") return inside(buttons[control].getBoundingClientRect(), x, y) ? KEYS[control] : null;
-      var r = pad.getBoundingClientRect();
-      if (!inside(r, x, y)) return null;
-      var dx = x - (r.left + r.width / 2), dy = y - (r.top + r.height / 2);
-      if (Math.max(Math.abs(dx), Math.abs(dy)) < r.width * PAD_HUB) return current;
-      if (Math.abs(dx) > Math.abs(dy)) return dx > 0 ? KEYS.Right : KEYS.Left;
-      return dy > 0 ? KEYS.Down : KEYS.Up;
-    }
-
-    function follow(t) {
-      var s = touches[t.identifier];
-      if (!s) return;
-      var key = keyAt(s.control, t.clientX, t.clientY, s.key);
-      if (key === s.key) return;
-      if (s.key !== null) release(s.key);
-      s.key = key;
-      if (key !== null) hold(key);
-    }
-
-    function letGo(id) {
-      var s = touches[id];
-      if (!s) return;
-      delete touches[id];
-      if (s.key !== null) release(s.key);
-    }
-
-    function letAllGo() {
-      for (var id in touches) letGo(id);
-    }
+    var fingers = gestures(function (control) {
+      return (control === "pad" ? pad : buttons[control]).getBoundingClientRect();
+    }, function (key, down) {
+      var m = game();
+      if (running && m && m._pebble_touch_key) m._pebble_touch_key(key, down ? 1 : 0);
+      controlOf(key).classList.toggle("pressed", down);
+    });
 
     // Each touch on a control is the page's own: no scrolling, zooming,
     // selecting or mouse clicks made up from it.
@@ -138,20 +185,21 @@ window.PebbleTouch = (function () {
       for (var i = 0; i < e.changedTouches.length; i++) {
         var t = e.changedTouches[i];
         var control = pad.contains(t.target) ? "pad" : t.target === buttons.Z ? "Z" : t.target === buttons.X ? "X" : null;
-        if (!control) continue;
-        touches[t.identifier] = { control: control, key: null };
-        follow(t);
+        if (control) fingers.start(t.identifier, control, t.clientX, t.clientY);
       }
     }
 
     function onMove(e) {
       keep(e);
-      for (var i = 0; i < e.changedTouches.length; i++) follow(e.changedTouches[i]);
+      for (var i = 0; i < e.changedTouches.length; i++) {
+        var t = e.changedTouches[i];
+        fingers.move(t.identifier, t.clientX, t.clientY);
+      }
     }
 
     function onEnd(e) {
       keep(e);
-      for (var i = 0; i < e.changedTouches.length; i++) letGo(e.changedTouches[i].identifier);
+      for (var i = 0; i < e.changedTouches.length; i++) fingers.end(e.changedTouches[i].identifier);
     }
 
     // The end of a touch is when a browser lets a page start sound.
@@ -189,54 +237,6 @@ window.PebbleTouch = (function () {
       }
     }
 
-    function place(e, left, top, width, height) {
-      e.style.left = Math.round(left) + "px";
-      e.style.top = Math.round(top) + "px";
-      e.style.width = Math.round(width) + "px";
-      e.style.height = Math.round(height) + "px";
-    }
-
-    function layout() {
-      var W = main.clientWidth, H = main.clientHeight;
-      var gameW = Math.floor(Math.min(W, 2 * H) / 2) * 2, gameH = gameW / 2;
-      var scale = gameW / GAME_WIDTH;
-      var short = Math.min(W, H);
-      var margin = clamp(Math.round(short * 0.02), 8, 16);
-      var padSize = clamp(Math.round(short * 0.38), 120, 200);
-      var button = clamp(Math.round(short * 0.17), 52, 88);
-      // Z at the corner, X above and inside it, for the right thumb.
-      var clusterW = button * 2.1, clusterH = button * 1.75;
-      var gameLeft = (W - gameW) / 2, gameTop;
-      var padTop, clusterRight, clusterBottom;
-      var band = H - gameH;
-      if (band >= 120 + 2 * margin) {
-        // Room below the game: the controls there, the game in the middle of
-        // what is left above them.
-        padSize = Math.min(padSize, band - 2 * margin);
-        padTop = H - margin - padSize;
-        gameTop = Math.max(0, (padTop - margin - gameH) / 2);
-        clusterRight = W - margin;
-        clusterBottom = padTop + (padSize + clusterH) / 2;
-      } else {
-        gameTop = (H - gameH) / 2;
-        var besideLeft = gameLeft, besideRight = W - gameLeft - gameW;
-        padTop = besideLeft >= padSize + 2 * margin ? H - margin - padSize :
-          Math.max(margin, Math.min(H - margin, gameTop + HINTS_TOP * scale - margin) - padSize);
-        clusterRight = besideRight >= clusterW + 2 * margin ? W - margin :
-          Math.min(W - margin, gameLeft + HUD_COLUMN_LEFT * scale - margin);
-        clusterBottom = H - margin;
-      }
-      place(stage, gameLeft, gameTop, gameW, gameH);
-      place(pad, margin, padTop, padSize, padSize);
-      place(buttons.Z, clusterRight - button, clusterBottom - button, button, button);
-      place(buttons.X, clusterRight - clusterW, clusterBottom - clusterH, button, button);
-      controls.style.setProperty("--button-font", Math.round(button * 0.45) + "px");
-      controls.style.setProperty("--arrow", Math.round(padSize * 0.075) + "px");
-      // Held upright, the game is small: say so under it.
-      hint.hidden = H <= W;
-      hint.style.top = Math.round(gameTop + gameH + margin) + "px";
-    }
-
     function build() {
       controls = element("div");
       controls.id = "touch-controls";
@@ -253,10 +253,7 @@ window.PebbleTouch = (function () {
         buttons[name] = element("div", "touch-button", name, name);
         controls.appendChild(buttons[name]);
       });
-      hint = element("p", "", "", "Turn your device sideways for a bigger game.");
-      hint.id = "turn-hint";
       main.appendChild(controls);
-      main.appendChild(hint);
     }
 
     // From the first sign of a touch screen on: the touch layout and controls.
@@ -275,11 +272,9 @@ window.PebbleTouch = (function () {
       document.addEventListener("touchend", touched, true);
       // No menu on a long press, and nothing held while the page is away.
       document.addEventListener("contextmenu", function (e) { e.preventDefault(); });
-      window.addEventListener("blur", letAllGo);
-      document.addEventListener("visibilitychange", function () { if (document.hidden) letAllGo(); });
-      window.addEventListener("resize", layout);
-      if (window.visualViewport) visualViewport.addEventListener("resize", layout);
-      layout();
+      window.addEventListener("blur", fingers.endAll);
+      document.addEventListener("visibilitychange", function () { if (document.hidden) fingers.endAll(); });
+      onEnable();
     }
 
     if (window.matchMedia && matchMedia("(pointer: coarse)").matches) {
@@ -291,16 +286,29 @@ window.PebbleTouch = (function () {
     }
 
     return {
+      // Whether the page is laid out for touch.
+      active: function () { return !!controls; },
+      // Puts the controls where layout (PebbleLayout.touch) says.
+      place: function (layout) {
+        if (!controls) return;
+        place(pad, layout.pad);
+        place(buttons.Z, layout.Z);
+        place(buttons.X, layout.X);
+        controls.style.setProperty("--button-font", Math.round(layout.Z.w * 0.45) + "px");
+        controls.style.setProperty("--arrow", Math.round(layout.pad.w * 0.075) + "px");
+      },
       // The game runs (its first frame is up) or has stopped: controls show
       // and press keys only while it runs (a stopped game takes no keys, so
       // the held ones are only let go on the page).
       setRunning: function (on) {
         running = on;
-        if (!on) letAllGo();
+        if (!on) fingers.endAll();
         if (controls) controls.hidden = !on;
       },
+      // The game has presented a frame.
+      frame: fingers.frame,
     };
   }
 
-  return { attach: attach };
-})();
+  return { attach: attach, gestures: gestures, keyAt: keyAt, KEYS: KEYS };
+});

@@ -11,6 +11,14 @@ import zlib from 'node:zlib';
 import { PNG } from 'pngjs';
 import puppeteer from 'puppeteer-core';
 
+// Every file of a built site (scripts/web.sh), as the page's service
+// worker keeps them.
+export const SITE_FILES = [
+  'index.html', 'layout.js', 'touch.js', 'touch.css', 'screen.js', 'sound.js', 'sw.js', 'manifest.webmanifest',
+  'icons/pebbleheart-16.png', 'icons/pebbleheart-32.png', 'icons/pebbleheart-192.png', 'icons/pebbleheart-512.png',
+  'pebbleheart.js', 'pebbleheart.wasm', 'pebbleheart.data',
+];
+
 export const WIDTH = 1200;
 export const HEIGHT = 600;
 export const SKIP = 77;
@@ -21,6 +29,8 @@ const TYPES = {
   '.js': 'text/javascript; charset=utf-8',
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
+  '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
 
 // Serves the files of dir (nothing above it) on 127.0.0.1 at a free port;
@@ -98,23 +108,25 @@ export function findChromium() {
 }
 
 // Headless Chromium on a fresh profile that talks to nothing but the test
-// server. webgl: WebGL on SwiftShader, Chromium's software GPU, which then
-// also composites the page (with the GPU switched off altogether, Chromium
-// would read every WebGL frame back on the page's own thread, about 10 ms a
-// frame); otherwise no GPU and no WebGL at all.
-export async function launchBrowser({ webgl = true } = {}) {
+// server, its window one where the page shows the game at its own 1200 x
+// 600 pixels (the header above it). webgl: WebGL on SwiftShader, Chromium's
+// software GPU, which then also composites the page (with the GPU switched
+// off altogether, Chromium would read every WebGL frame back on the page's
+// own thread, about 10 ms a frame); otherwise no GPU and no WebGL at all.
+// extraArgs: further switches.
+export async function launchBrowser({ webgl = true, extraArgs = [] } = {}) {
   const executablePath = findChromium();
   if (!executablePath) throw new Error('chromium is not installed (apt-get install chromium, or set PEBBLE_CHROMIUM)');
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'pebble-chromium-'));
   const args = [
     '--headless', '--no-first-run', '--disable-background-networking', '--disable-component-update',
-    '--disable-sync', `--user-data-dir=${profile}`, '--window-size=1280,720',
-    ...(webgl ? ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'] : ['--disable-gpu', '--disable-3d-apis']),
+    '--disable-sync', `--user-data-dir=${profile}`, '--window-size=1200,656',
+    ...(webgl ? ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'] : ['--disable-gpu', '--disable-3d-apis']), ...extraArgs,
   ];
   // Chromium's sandbox refuses to run as root; the players of this game are
   // not root, so the flag is passed only then.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({ executablePath, headless: true, args, defaultViewport: { width: 1280, height: 720 } });
+  const browser = await puppeteer.launch({ executablePath, headless: true, args, defaultViewport: { width: 1200, height: 656 } });
   const close = browser.close.bind(browser);
   browser.close = async () => {
     await close();
@@ -149,7 +161,7 @@ export function startSiteTest(script) {
     console.error(`usage: node ${script} <site folder> <web_screen_reference> <output folder>`);
     process.exit(2);
   }
-  for (const f of ['index.html', 'touch.js', 'touch.css', 'pebbleheart.js', 'pebbleheart.wasm', 'pebbleheart.data']) {
+  for (const f of SITE_FILES) {
     if (!fs.existsSync(path.join(site, f))) {
       console.error(`${site} has no ${f}: run ./scripts/web.sh first`);
       process.exit(1);
@@ -201,15 +213,38 @@ export function writePng(file, image) {
 // The canvas as the player sees it (the composited page, with whatever lies
 // over it, not a read-back of the game's own buffer), at the game's own
 // 1200 x 600 also where the page shows it smaller or larger. box: where the
-// canvas is on the page ({ x, y, width, height }), when known; finding it
-// otherwise runs a script in the page, and puppeteer lends each such run the
-// gesture of a player touching the page.
+// canvas is on the page ({ x, y, width, height } in CSS pixels), when
+// known; finding it otherwise runs a script in the page, and puppeteer
+// lends each such run the gesture of a player touching the page.
+// The DevTools protocol takes the clip as it is; puppeteer's own screenshot
+// would round it to whole CSS pixels, off the canvas's device pixels
+// wherever the page places it at a fraction of one.
+const screenshotSessions = new WeakMap();
 export async function canvasShot(page, box = null) {
   if (!box) box = await (await page.$('#canvas')).boundingBox();
-  const clip = { x: box.x, y: box.y, width: box.width, height: box.height };
-  if (Math.abs(box.width - WIDTH) > 0.5) clip.scale = WIDTH / box.width;
-  const bytes = await page.screenshot({ clip });
-  return readPng(Buffer.from(bytes));
+  if (!screenshotSessions.has(page)) screenshotSessions.set(page, await page.createCDPSession());
+  const clip = { x: box.x, y: box.y, width: box.width, height: box.height, scale: WIDTH / box.width };
+  const shot = await screenshotSessions.get(page).send('Page.captureScreenshot', { format: 'png', clip });
+  return readPng(Buffer.from(shot.data, 'base64'));
+}
+
+// The canvas's own pixels, its backing store as the game's layer last
+// presented it (a 2D canvas: the layer's software canvas), read through
+// evaluate (one that lends the page no user gesture, see
+// evaluateUntouched).
+export async function canvasPixels(evaluate) {
+  const url = await evaluate(() => document.getElementById('canvas').toDataURL('image/png'));
+  return readPng(Buffer.from(url.slice(url.indexOf(',') + 1), 'base64'));
+}
+
+// A screenshot of the whole page at the device's own pixels (puppeteer's
+// would be in CSS pixels): the picture and its device pixel ratio.
+export async function pageShot(page, width, height, dpr) {
+  if (!screenshotSessions.has(page)) screenshotSessions.set(page, await page.createCDPSession());
+  const shot = await screenshotSessions.get(page).send('Page.captureScreenshot', {
+    format: 'png', clip: { x: 0, y: 0, width, height, scale: dpr },
+  });
+  return readPng(Buffer.from(shot.data, 'base64'));
 }
 
 // Per-channel comparison of a and b inside region {x, y, w, h} (the whole
@@ -278,6 +313,33 @@ export async function waitForShot(take, file, test, timeoutMs = 15000) {
   }, timeoutMs, 150);
   writePng(file, shot);
   return { ok: !!ok, shot };
+}
+
+// A game controller the page sees, in the browser's standard layout
+// (buttons 0 south, 1 east, 12 to 15 the D-pad up, down, left, right; axes 0
+// and 1 the left stick): navigator.getGamepads answers with it once it is
+// connected, and connecting fires gamepadconnected, as a browser does at a
+// pad's first button press. Every change stamps it with a new timestamp, as
+// a browser does.
+export function installTestPad() {
+  const pad = {
+    id: 'Pebbleheart Test Pad (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard', timestamp: 0,
+    axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })),
+  };
+  let connected = false;
+  const changed = () => { pad.timestamp = performance.now(); };
+  navigator.getGamepads = () => [connected ? pad : null, null, null, null];
+  window.testPad = {
+    connect() {
+      connected = true;
+      changed();
+      const e = new Event('gamepadconnected');
+      e.gamepad = pad;
+      window.dispatchEvent(e);
+    },
+    button(i, down) { pad.buttons[i] = { pressed: down, touched: down, value: down ? 1 : 0 }; changed(); },
+    axis(i, value) { pad.axes[i] = value; changed(); },
+  };
 }
 
 // Counts the sounds page starts from its next load on (WebAudio buffer

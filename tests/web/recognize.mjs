@@ -165,7 +165,7 @@ export function zoomOf(a, b, hidden = []) {
 // looked for.
 export function playerCell(shot, map, hidden = []) {
   const mapAt = (x, y) => ((Math.floor((y - 40) / 4) * map.width + Math.floor((x - 668) / 4)) * 4);
-  let best = { x: -1, y: -1, alpha: 0 };
+  let best = { x: -1, y: -1, alpha: 0, n: 0 };
   for (let oy = 0; oy < 512; oy++) {
     for (let ox = 0; ox < 512; ox++) {
       if (hidden.some((h) => 670 + ox > h.x && 666 + ox < h.x + h.w && 46 + oy > h.y && 42 + oy < h.y + h.h)) continue;
@@ -182,7 +182,11 @@ export function playerCell(shot, map, hidden = []) {
           }
         }
       }
-      if (n >= 8 && sum / n > best.alpha) best = { x: ox, y: oy, alpha: sum / n };
+      // Beside the map's white letters (the P of the player's house, near
+      // the start) only part of the dot can be seen: of equally bright
+      // places the one that shows the most of it.
+      const alpha = sum / n;
+      if (n >= 8 && (alpha > best.alpha + 1e-9 || (alpha > best.alpha - 1e-9 && n > best.n))) best = { x: ox, y: oy, alpha, n };
     }
   }
   if (best.alpha < 0.6 || best.x % 2 || best.y % 2) return null;

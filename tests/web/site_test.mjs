@@ -16,8 +16,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 import {
-  HEIGHT, WIDTH, canvasShot, countSounds, launchBrowser, reporter, serve, sleep, startSiteTest, waitFor, waitForShot,
-  watchPage, writePng,
+  HEIGHT, WIDTH, canvasShot, countSounds, installTestPad, launchBrowser, reporter, serve, sleep, startSiteTest, waitFor,
+  waitForShot, watchPage, writePng,
 } from './lib.mjs';
 import { recognizers, worldShift } from './recognize.mjs';
 
@@ -33,32 +33,6 @@ async function press(page, key, holdMs = 150) {
   await page.keyboard.up(key);
 }
 
-// A game controller the page sees, in the browser's standard layout
-// (buttons 0 south, 1 east, 12 to 15 the D-pad up, down, left, right; axes 0
-// and 1 the left stick): navigator.getGamepads answers with it once it is
-// connected, and connecting fires gamepadconnected, as a browser does at a
-// pad's first button press. Every change stamps it with a new timestamp, as
-// a browser does.
-function installTestPad() {
-  const pad = {
-    id: 'Pebbleheart Test Pad (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard', timestamp: 0,
-    axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })),
-  };
-  let connected = false;
-  const changed = () => { pad.timestamp = performance.now(); };
-  navigator.getGamepads = () => [connected ? pad : null, null, null, null];
-  window.testPad = {
-    connect() {
-      connected = true;
-      changed();
-      const e = new Event('gamepadconnected');
-      e.gamepad = pad;
-      window.dispatchEvent(e);
-    },
-    button(i, down) { pad.buttons[i] = { pressed: down, touched: down, value: down ? 1 : 0 }; changed(); },
-    axis(i, value) { pad.axes[i] = value; changed(); },
-  };
-}
 const PAD_SOUTH = 0, PAD_EAST = 1, PAD_RIGHT = 15, PAD_STICK_X = 0;
 
 async function padPress(page, button, holdMs = 150) {
@@ -113,14 +87,15 @@ async function playGame(browser) {
         width: c.width, height: c.height, left: c.left, right: innerWidth - c.right, top: c.top, bottom: innerHeight - c.bottom,
         scrolls: d.scrollWidth > innerWidth || d.scrollHeight > innerHeight,
         focused: document.activeElement && document.activeElement.id,
-        words: document.body.innerText.trim(),
+        words: document.body.innerText.trim().split(/\s+/).join(' '),
       };
     });
     r.check(layout.width === WIDTH && layout.height === HEIGHT, 'the canvas shows at 1200 x 600', `${layout.width} x ${layout.height}`);
     r.check(Math.abs(layout.left - layout.right) <= 1 && Math.abs(layout.top - layout.bottom) <= 60, 'the canvas is centred',
       `left ${layout.left}, right ${layout.right}, top ${layout.top}, bottom ${layout.bottom}`);
     r.check(!layout.scrolls, 'the page has no scroll bars');
-    r.check(layout.words === 'VX-417 - Pebbleheart', 'the page shows only the game\'s name besides the canvas', JSON.stringify(layout.words));
+    r.check(layout.words === 'VX-417 - Pebbleheart Fullscreen', 'the page shows only the game\'s name and the fullscreen button besides the canvas',
+      JSON.stringify(layout.words));
     r.check(layout.focused === 'canvas', 'the canvas has the keyboard focus on load', `focus on ${layout.focused}`);
 
     const title = await waitForScreen(page, 'title', isTitle);

@@ -1,34 +1,48 @@
-// The built site played by touch alone, as on a phone held sideways
-// (844 x 390) and a tablet (1180 x 820): headless Chromium emulating a touch
-// screen, fingers put down, moved, lifted and cancelled through the DevTools
-// protocol's touch events. Checked: the page's layout (the game at its
-// largest 2:1, the six controls in view and off the HUD's counts and
-// minimap, no scrolling, no zoom on a double tap or pinch, no menu or
-// selection on a long press, the hint to turn the phone when it is held
-// upright); the game from the title into play, sound from the first touch,
-// walking, sliding from one direction to the next, a touch that is cancelled
-// or leaves the pad letting go, two fingers at once, a harvest, the status
-// screen and the pinch zoom. And the same page on a desktop without touch
-// shows none of it.
+// The built site played by touch alone, as on phones held sideways
+// (844 x 390, 667 x 375) and a tablet (1180 x 820): headless Chromium
+// emulating a touch screen, fingers put down, moved, lifted and cancelled
+// through the DevTools protocol's touch events. Checked: the page's layout
+// (the game as large as the controls around it allow, the six controls in
+// view and none on the game, no scrolling, no zoom on a double tap or
+// pinch, no menu or selection on a long press, the hint to turn the phone
+// when it is held upright); on every screen reached, no control over a
+// pixel of text; the game from the title into play, sound from the first
+// touch, walking, sliding from one direction to the next, a touch that is
+// cancelled or leaves the pad letting go, two fingers at once, a harvest
+// walked to a step a touch, the status screen and the pinch zoom. And the
+// same page on a desktop without touch shows none of it.
+//
+// Every touch is made once, and what it must do is then looked for: a
+// touch the game missed is a failure. Each walk goes where the island's
+// map and the resources in view leave the way free, so that only a missed
+// touch can stop it. The emulated device scale is the one at which the game
+// is 1200 x 600 device pixels, its frame's own size, so the screenshots
+// show the frame's pixels exactly (the scaling of the frame is checked by
+// page_test.mjs).
 //
 // Usage: node touch_test.mjs <site folder> <web_screen_reference> <output folder>
 import fs from 'node:fs';
+import { createRequire } from 'node:module';
 import path from 'node:path';
 
 import {
-  WIDTH, canvasShot, compare, countSounds, evaluateUntouched, launchBrowser, readPng, reporter, serve, sleep,
-  startSiteTest, waitFor, waitForShot, watchPage, writePng,
+  HEIGHT, WIDTH, canvasPixels, compare, countSounds, evaluateUntouched, launchBrowser, pageShot, readPng, reporter, serve,
+  sleep, startSiteTest, waitFor, waitForShot, watchPage, writePng,
 } from './lib.mjs';
-import { HUD_COUNTS, MINIMAP, playerCell, recognizers, resourcesInView, zoomOf } from './recognize.mjs';
+import { HUD_COUNTS, MINIMAP, playerCell, recognizers, resourcesInView, worldShift, zoomOf } from './recognize.mjs';
 
+const PageLayout = createRequire(import.meta.url)('../../dist/web/layout.js');
 const { site, out, ref } = startSiteTest('touch_test.mjs');
 const { isTitle, isInstructions, hudShown, inPlay, isStatus, countsChanged, playerShown } = recognizers(ref);
 
 const r = reporter('web_touch');
 const LABELS = ['Up', 'Down', 'Left', 'Right', 'Z', 'X'];
+// play: the whole play-through; otherwise the layout and the screens up to
+// the status screen.
 const DEVICES = [
-  { name: 'phone', width: 844, height: 390 },
-  { name: 'tablet', width: 1180, height: 820 },
+  { name: 'phone', width: 844, height: 390, play: true },
+  { name: 'small phone', width: 667, height: 375, play: false },
+  { name: 'tablet', width: 1180, height: 820, play: true },
 ];
 
 function overlap(a, b) {
@@ -36,8 +50,21 @@ function overlap(a, b) {
     Math.max(0, Math.min(a.y + a.h, b.y + b.h) - Math.max(a.y, b.y));
 }
 
+// The device scale at which the game is 1200 device pixels wide on a
+// screen of width x height CSS pixels: from the one at which its width at
+// scale 1 would be 1200 device pixels, a little up until the layout's
+// whole device pixels give exactly that.
+function frameScale(width, height) {
+  for (let s = WIDTH / PageLayout.touch(width, height, 1).game.w; s < 4; s += 0.0005) {
+    // As the browser keeps it, a 32-bit float.
+    if (PageLayout.touch(width, height, Math.fround(s)).game.deviceW === WIDTH) return s;
+  }
+  throw new Error(`no device scale shows the game at ${WIDTH} device pixels on ${width} x ${height}`);
+}
+
 // The page's layout: the canvas, the controls (null for one that is missing
-// or not shown) and the hint, in CSS pixels, asked through look.
+// or not shown), the fullscreen button and the hint, in CSS pixels, and the
+// backing store size asked of the game, asked through look.
 function pageLayout(look) {
   return look((labels) => {
     const box = (e) => {
@@ -50,35 +77,51 @@ function pageLayout(look) {
     const d = document.documentElement;
     return {
       width: innerWidth, height: innerHeight, canvas: box(document.getElementById('canvas')), controls,
+      fullscreen: box(document.getElementById('fullscreen')), pixels: window.Module && Module.canvasPixelSize,
       hint: box(document.getElementById('turn-hint')), heading: box(document.querySelector('h1')),
       scrolls: d.scrollWidth > innerWidth || d.scrollHeight > innerHeight, touchClass: d.classList.contains('touch'),
     };
   }, LABELS);
 }
 
-// A rectangle of the 1200 x 600 game in the page's CSS pixels, and back.
+// A rectangle of the 1200 x 600 game in the page's CSS pixels.
 const toPage = (canvas, g) => {
   const s = canvas.w / WIDTH;
   return { x: canvas.x + g.x * s, y: canvas.y + g.y * s, w: g.w * s, h: g.h * s };
 };
-const toGame = (canvas, p) => {
-  const s = WIDTH / canvas.w;
-  return { x: Math.floor((p.x - canvas.x) * s), y: Math.floor((p.y - canvas.y) * s), w: Math.ceil(p.w * s) + 1, h: Math.ceil(p.h * s) + 1 };
-};
 
-// shot with the pixels under the controls taken from reference: what the
-// screen shows around them.
-function unveil(shot, reference, covered) {
-  const data = Buffer.from(shot.data);
-  for (const c of covered) {
-    for (let y = Math.max(0, c.y); y < Math.min(shot.height, c.y + c.h); y++) {
-      for (let x = Math.max(0, c.x); x < Math.min(shot.width, c.x + c.w); x++) {
-        const i = (y * shot.width + x) * 4;
-        reference.data.copy(data, i, i, i + 4);
-      }
-    }
-  }
-  return { width: shot.width, height: shot.height, data };
+// The text of a screenshot: the pixels of the game's text colours, white
+// and yellow (the page's own words are grey), in device pixels.
+function isTextPixel(d, i) {
+  const white = d[i] >= 245 && d[i + 1] >= 245 && d[i + 2] >= 245;
+  const yellow = d[i] >= 245 && d[i + 1] >= 240 && d[i + 2] <= 20;
+  return white || yellow;
+}
+
+// With the controls hidden, a screenshot of the whole page at the device's
+// pixels: how many text pixels lie under each control's rectangle, and how
+// many the game shows.
+async function textUnderControls(page, look, layout, scale, file) {
+  const visibility = (v) => look((value) => {
+    document.getElementById('touch-controls').style.visibility = value;
+    document.getElementById('fullscreen').style.visibility = value;
+  }, v);
+  await visibility('hidden');
+  const shot = await pageShot(page, layout.width, layout.height, scale);
+  await visibility('');
+  writePng(file, shot);
+  const k = shot.width / layout.width;
+  const count = (rect) => {
+    let n = 0;
+    const x0 = Math.max(0, Math.floor(rect.x * k)), x1 = Math.min(shot.width, Math.ceil((rect.x + rect.w) * k));
+    const y0 = Math.max(0, Math.floor(rect.y * k)), y1 = Math.min(shot.height, Math.ceil((rect.y + rect.h) * k));
+    for (let y = y0; y < y1; y++) for (let x = x0; x < x1; x++) if (isTextPixel(shot.data, (y * shot.width + x) * 4)) n++;
+    return n;
+  };
+  const under = {};
+  for (const l of LABELS) under[l] = count(layout.controls[l]);
+  under.fullscreen = layout.fullscreen ? count(layout.fullscreen) : 0;
+  return { under, inGame: count(layout.canvas), size: `${shot.width} x ${shot.height}` };
 }
 
 // Fingers on the emulated touch screen, each by its own id; a cancel ends
@@ -95,13 +138,37 @@ function fingers(cdp) {
   };
 }
 
+// The island image's colours of land a player may walk onto while no
+// object stands on it (the rest is water, houses, ancestors, islanders and
+// obstacles).
+const WALKABLE = new Set([
+  '0,250,0', '0,230,0', '0,210,0', '150,120,50', '180,160,40', '210,180,110', '190,110,20', '100,80,70', '100,100,70',
+  '110,110,110', '120,130,130', '40,40,40', '110,160,40',
+]);
+const island = readPng('gfx/map.png');
+const walkableLand = (cx, cy) => {
+  if (cx < 0 || cy < 0 || cx >= island.width || cy >= island.height) return false;
+  const i = (cy * island.width + cx) * 4;
+  return island.data[i + 3] === 255 && WALKABLE.has(`${island.data[i]},${island.data[i + 1]},${island.data[i + 2]}`);
+};
+const STEPS = { Right: [1, 0], Left: [-1, 0], Down: [0, 1], Up: [0, -1] };
+const AXES = { Right: ['cx', 1], Left: ['cx', -1], Down: ['cy', 1], Up: ['cy', -1] };
+// How many cells from a to b in direction dir (ahead) and across it.
+function along(dir, a, b) {
+  const [axis, sign] = AXES[dir];
+  const other = axis === 'cx' ? 'cy' : 'cx';
+  return { ahead: (b[axis] - a[axis]) * sign, across: b[other] - a[other] };
+}
+const show = (c) => `(${c.cx}, ${c.cy})`;
+
 async function playByTouch(browser, device) {
   const server = await serve(site);
   const page = await browser.newPage();
   const watch = watchPage(page);
   const name = device.name;
+  const scale = frameScale(device.width, device.height);
   try {
-    await page.setViewport({ width: device.width, height: device.height, hasTouch: true, isMobile: true, deviceScaleFactor: 1 });
+    await page.setViewport({ width: device.width, height: device.height, hasTouch: true, isMobile: true, deviceScaleFactor: scale });
     const audioState = await countSounds(page);
     // Chromium starts an audio context made before the page was first
     // touched by itself once a touch ends; Safari keeps it suspended until
@@ -130,47 +197,105 @@ async function playByTouch(browser, device) {
       return c.x >= 0 && c.y >= 0 && c.x + c.w <= layout.width && c.y + c.h <= layout.height;
     });
     r.check(inView, `${name}: every control lies inside the screen`, JSON.stringify(layout.controls));
-    const biggest = Math.floor(Math.min(layout.width, 2 * layout.height) / 2) * 2;
-    r.check(Math.abs(layout.canvas.w - biggest) <= 1 && Math.abs(layout.canvas.h - biggest / 2) <= 1,
-      `${name}: the game is as large as the screen allows at 2:1`, `${layout.canvas.w} x ${layout.canvas.h}`);
+    const planned = PageLayout.touch(layout.width, layout.height, scale).game;
+    r.check(Math.abs(layout.canvas.w - planned.w) < 0.01 && Math.abs(layout.canvas.h - planned.h) < 0.01 &&
+      layout.pixels?.width === WIDTH && layout.pixels?.height === HEIGHT,
+    `${name}: the game as large as the controls around it allow, ${WIDTH} x ${HEIGHT} device pixels here`,
+    `${layout.canvas.w} x ${layout.canvas.h} CSS px, asks for ${JSON.stringify(layout.pixels)}`);
+    const onGame = LABELS.concat('fullscreen').filter((l) => {
+      const c = l === 'fullscreen' ? layout.fullscreen : layout.controls[l];
+      return c && overlap(c, layout.canvas) > 0;
+    });
+    r.check(onGame.length === 0, `${name}: no control lies on the game`, onGame.join(', '));
     r.check(!layout.scrolls && !layout.hint, `${name}: no scrolling, and no hint to turn the screen when it is sideways`);
-    const hud = [HUD_COUNTS, MINIMAP].map((g) => toPage(layout.canvas, g));
-    const onHud = LABELS.filter((l) => hud.some((h) => overlap(layout.controls[l], h) > 0));
-    r.check(onHud.length === 0, `${name}: no control covers the HUD's counts or the minimap`, onHud.join(', '));
-    const covered = LABELS.map((l) => toGame(layout.canvas, layout.controls[l]));
+    const thumbs = layout.controls.Left.x < layout.width / 4 && layout.controls.Z.x > layout.width * 0.7 &&
+      layout.controls.Z.w >= 64 && layout.controls.Left.w * 3 >= 140;
+    r.check(thumbs, `${name}: the pad at the left, the buttons at the right, at today's sizes`,
+      `pad ${Math.round(layout.controls.Left.w * 3)}, buttons ${layout.controls.Z.w} CSS px`);
 
     const finger = fingers(cdp);
     const centre = (l) => ({ x: layout.controls[l].x + layout.controls[l].w / 2, y: layout.controls[l].y + layout.controls[l].h / 2 });
-    const tap = async (l, holdMs = 250) => {
-      await finger.down(1, centre(l));
+    // One touch of a control with finger id, held for holdMs.
+    const tap = async (l, id = 1, holdMs = 200) => {
+      await finger.down(id, centre(l));
       await sleep(holdMs);
-      await finger.up(1, centre(l));
+      await finger.up(id, centre(l));
     };
-    const box = { x: layout.canvas.x, y: layout.canvas.y, width: layout.canvas.w, height: layout.canvas.h };
-    const screen = (file, test, timeoutMs) =>
-      waitForShot(() => canvasShot(page, box), path.join(out, `${name}-${file}.png`), test, timeoutMs);
-    // Touches a control with finger id until the screen test recognises
-    // shows (a touch that the game missed, as one shorter than a frame on a
-    // slow machine would be, is made again).
-    async function touchUntil(id, label, file, test) {
-      let shown = { ok: false };
-      for (let i = 0; i < 3 && !shown.ok; i++) {
-        await finger.down(id, centre(label));
-        await sleep(250);
-        await finger.up(id, centre(label));
-        shown = await screen(file, test, 8000);
-      }
-      return shown;
+    // The game's frame: at this device scale the canvas's backing store is
+    // 1200 x 600, the frame itself (read from the canvas: the browser's
+    // screenshots of a canvas at a fraction of a CSS pixel come out a pixel
+    // off now and then).
+    const frame = () => canvasPixels(look);
+    const screen = (file, test, timeoutMs = 8000) =>
+      waitForShot(frame, path.join(out, `${name}-${file}.png`), test, timeoutMs);
+    // The texts of the screen now shown are clear of the controls.
+    async function textsClear(what) {
+      const t = await textUnderControls(page, look, layout, scale, path.join(out, `${name}-${what}-page.png`));
+      const under = Object.entries(t.under).filter(([, n]) => n > 0);
+      r.check(t.inGame > 500 && under.length === 0, `${name}: on the ${what}, no control covers a pixel of text`,
+        `${t.inGame} text pixels in the game (${t.size} device px); under controls: ${JSON.stringify(t.under)}`);
     }
-    const pressed = (l) => look((label) => document.querySelector(`[aria-label="${label}"]`).classList.contains('pressed'), l);
+
+    const title = await screen('title', isTitle);
+    r.check(title.ok, `${name}: the title shows`);
+    await textsClear('title');
+    const silent = await audioState(look);
+    r.check(silent.context === 'none' && silent.started === 0, `${name}: silent before the first touch`, JSON.stringify(silent));
+
+    await tap('Z');
+    const instructions = await screen('instructions', isInstructions);
+    r.check(instructions.ok, `${name}: Z touched once leads from the title to the instructions`);
+    await textsClear('instructions');
+    const sound = await audioState(look);
+    r.check(sound.context === 'running' && sound.started > 0, `${name}: sound starts with the first touch`, JSON.stringify(sound));
+
+    // A tap whose start and end reach the page between two of the game's
+    // frames (as on a page busy for longer than the tap) still counts: the
+    // game reads keys once a frame, and the page holds the key until the
+    // game has had a frame with it. Both are handed to the control in one
+    // task here, as the browser does with touch events that waited.
+    await look(() => {
+      const z = document.querySelector('[aria-label="Z"]'), b = z.getBoundingClientRect();
+      const t = new Touch({ identifier: 9, target: z, clientX: b.x + b.width / 2, clientY: b.y + b.height / 2 });
+      z.dispatchEvent(new TouchEvent('touchstart', { bubbles: true, cancelable: true, touches: [t], targetTouches: [t], changedTouches: [t] }));
+      z.dispatchEvent(new TouchEvent('touchend', { bubbles: true, cancelable: true, changedTouches: [t] }));
+    });
+    const play = await screen('play-start', hudShown);
+    r.check(play.ok, `${name}: Z tapped again, its start and end between two frames, leads into play, the HUD's counts and minimap in full view`);
+    r.check(playerShown(play.shot) >= 0.85, `${name}: the player in the middle of the view is not covered`);
+    await textsClear('play screen');
+    const hud = [HUD_COUNTS, MINIMAP].map((g) => toPage(layout.canvas, g));
+    r.check(LABELS.every((l) => hud.every((h) => overlap(layout.controls[l], h) === 0)), `${name}: no control covers the HUD`);
+
+    // The player's cell, read off the status screen's map: X touched (with
+    // finger 3, so that the others may stay down) opens the screen, and
+    // again closes it. The player stands still meanwhile.
+    const map = readPng('gfx/map_128.png');
+    let statusTextsChecked = false;
+    async function cellNow(what) {
+      let cell = null;
+      await tap('X', 3);
+      const status = await screen('status-read', (s) => isStatus(s) && !!(cell = playerCell(s, map)));
+      if (status.ok && !statusTextsChecked) {
+        statusTextsChecked = true;
+        await textsClear('status screen');
+      }
+      await tap('X', 3);
+      const back = await screen('play-read', inPlay);
+      r.check(status.ok && back.ok, `${name}: X touched once opens the status screen, once more closes it (${what})`);
+      return cell || { cx: NaN, cy: NaN };
+    }
+    let at = await cellNow('the start');
+    if (!device.play) return;
+
+    // A shot of the view at rest: two a little apart alike around the
+    // player (no step under way, no quake shaking it).
     let harvested = [];
     const shot = async () => {
-      const s = await canvasShot(page, box);
+      const s = await frame();
       if (!harvested.length) harvested = countsChanged(s);
       return s;
     };
-    // A shot of the view at rest: two a little apart alike around the
-    // player (no step under way, no quake shaking it).
     const steadyShot = async (timeoutMs = 8000) => {
       let b = await shot();
       for (const end = Date.now() + timeoutMs; Date.now() < end;) {
@@ -181,179 +306,186 @@ async function playByTouch(browser, device) {
       }
       return b;
     };
-
-    const title = await screen('title', isTitle);
-    r.check(title.ok, `${name}: the title shows, its texts clear of the controls`);
-    const silent = await audioState(look);
-    r.check(silent.context === 'none' && silent.started === 0, `${name}: silent before the first touch`, JSON.stringify(silent));
-
-    const instructions = await touchUntil(1, 'Z', 'instructions', (s) => isInstructions(unveil(s, ref.instructions, covered)));
-    r.check(instructions.ok, `${name}: Z touched leads from the title to the instructions`);
-    const sound = await audioState(look);
-    r.check(sound.context === 'running' && sound.started > 0, `${name}: sound starts with the first touch`, JSON.stringify(sound));
-
-    const play = await touchUntil(1, 'Z', 'play-start', hudShown);
-    r.check(play.ok, `${name}: Z again leads into play, the HUD's counts and minimap in full view`);
-    r.check(playerShown(play.shot) >= 0.85, `${name}: the player in the middle of the view is not covered`);
-    fs.writeFileSync(path.join(out, `${name}-play-page.png`), await page.screenshot());
-
-    // The player's cell, read off the status screen's map: X touched (with
-    // finger 3, so that the others may stay down) opens the screen, and
-    // again closes it. The player stands still meanwhile.
-    const map = readPng('gfx/map_128.png');
-    const statusShown = (s) => isStatus(unveil(s, ref.status, covered));
-    async function cellNow() {
-      let cell = null;
-      if ((await touchUntil(3, 'X', 'status-read', statusShown)).ok) {
-        await screen('status-read', (s) => statusShown(s) && !!(cell = playerCell(s, map, covered)));
-      }
-      await touchUntil(3, 'X', 'play-read', inPlay);
-      return cell || { cx: NaN, cy: NaN };
-    }
-    // How many cells from a to b in direction dir (ahead) and across it.
-    const AXES = { Right: ['cx', 1], Left: ['cx', -1], Down: ['cy', 1], Up: ['cy', -1] };
-    function along(dir, a, b) {
-      const [axis, sign] = AXES[dir];
-      const other = axis === 'cx' ? 'cy' : 'cx';
-      return { ahead: (b[axis] - a[axis]) * sign, across: b[other] - a[other] };
-    }
-    const hold = async (dir, ms) => {
-      await finger.down(1, centre(dir));
-      await sleep(ms);
-      await finger.up(1, centre(dir));
-      await sleep(400);  // the step under way ends on its cell
+    const icons = readPng('gfx/elements.png');
+    // The cells a player at cell `from` can walk onto: land, and no
+    // resource there in a shot taken from that cell.
+    const freeFrom = (from, view) => {
+      const taken = new Set(resourcesInView(view, icons).map((t) => `${from.cx + t.i},${from.cy + t.j}`));
+      return (cx, cy) => walkableLand(cx, cy) && !taken.has(`${cx},${cy}`);
     };
-    const show = (c) => `(${c.cx}, ${c.cy})`;
+    // The first of dirs in which n cells from `from` are free.
+    const freeWay = (from, free, n, dirs = ['Right', 'Down', 'Left', 'Up']) => dirs.find((d) => {
+      for (let k = 1; k <= n; k++) if (!free(from.cx + STEPS[d][0] * k, from.cy + STEPS[d][1] * k)) return false;
+      return true;
+    });
+    const pressed = (l) => look((label) => document.querySelector(`[aria-label="${label}"]`).classList.contains('pressed'), l);
 
-    // Each try starts again where a resource in the way was harvested
-    // first, or the island's obstacles stood in the way.
-    let from, to, walked;
-    for (let i = 0; i < 3 && !(walked && walked.ahead >= 1 && walked.across === 0); i++) {
-      from = await cellNow();
-      await hold('Right', 700);
-      to = await cellNow();
-      walked = along('Right', from, to);
-    }
-    r.check(walked.ahead >= 1 && walked.across === 0, `${name}: holding Right on the pad walks the player right`,
-      `from cell ${show(from)} to ${show(to)}`);
+    // Walks take 16 frames a cell: 700 ms are about three cells, so four
+    // or five free cells ahead are enough.
+    let free = freeFrom(at, await steadyShot());
+    const dir = freeWay(at, free, 5);
+    if (!r.check(!!dir, `${name}: five free cells in a row are in view`, `from ${show(at)}`)) return;
+    await finger.down(1, centre(dir));
+    await sleep(700);
+    await finger.up(1, centre(dir));
+    await sleep(400);  // the step under way ends on its cell
+    let to = await cellNow(`after walking ${dir}`);
+    let walked = along(dir, at, to);
+    r.check(walked.ahead >= 1 && walked.across === 0, `${name}: holding ${dir} on the pad walks the player that way`,
+      `from cell ${show(at)} to ${show(to)}`);
+    at = to;
 
-    // One finger on Right, slid onto Down without lifting it: the walk turns.
-    let lit = false;
-    for (let i = 0; i < 3 && !(lit && to.cx > from.cx && to.cy > from.cy); i++) {
-      from = await cellNow();
-      await finger.down(1, centre('Right'));
+    // One finger on one arm, slid onto the next without lifting it: the
+    // walk turns. The way is free four cells ahead (700 ms walk about
+    // three) and, from each of them, a cell along the turn.
+    free = freeFrom(at, await steadyShot());
+    const turns = [['Right', 'Down'], ['Down', 'Right'], ['Right', 'Up'], ['Up', 'Right'], ['Left', 'Down'], ['Down', 'Left'],
+      ['Left', 'Up'], ['Up', 'Left']];
+    const turn = turns.find(([a, b]) => {
+      for (let k = 1; k <= 4; k++) {
+        const c = { cx: at.cx + STEPS[a][0] * k, cy: at.cy + STEPS[a][1] * k };
+        if (!free(c.cx, c.cy) || !freeWay(c, free, 1, [b])) return false;
+      }
+      return true;
+    });
+    if (r.check(!!turn, `${name}: a free way with a turn is in view`, `from ${show(at)}`)) {
+      const [first, then] = turn;
+      await finger.down(1, centre(first));
       await sleep(700);
-      await finger.move(1, centre('Down'));
-      lit = await pressed('Down') && !(await pressed('Right'));
+      await finger.move(1, centre(then));
+      const lit = await pressed(then) && !(await pressed(first));
       await sleep(700);
-      await finger.up(1, centre('Down'));
+      await finger.up(1, centre(then));
       await sleep(400);
-      to = await cellNow();
+      to = await cellNow(`after the slide from ${first} to ${then}`);
+      r.check(lit && along(first, at, to).ahead >= 1 && along(then, at, to).ahead >= 1,
+        `${name}: sliding the finger from ${first} onto ${then} turns the walk without lifting it`,
+        `from cell ${show(at)} to ${show(to)}, ${then} lit alone ${lit}`);
+      at = to;
     }
-    r.check(lit && to.cx > from.cx && to.cy > from.cy,
-      `${name}: sliding the finger from Right onto Down turns the walk downwards without lifting it`,
-      `from cell ${show(from)} to ${show(to)}, Down lit alone ${lit}`);
 
     // A touch that ends without being lifted off the control lets go too:
     // the player walked, and then stays on its cell.
-    const away = { x: layout.width / 2, y: layout.height / 2 };
+    const away = { x: layout.canvas.x + layout.canvas.w / 2, y: layout.canvas.y + layout.canvas.h / 2 };
     const ENDINGS = [
       { what: 'a cancelled touch', end: () => finger.cancel(), lift: false },
       { what: 'a touch that slides off the pad', end: () => finger.move(1, away), lift: true },
     ];
     for (const ending of ENDINGS) {
-      let result = null;
-      for (const dir of ['Right', 'Down', 'Left']) {
-        const start = await cellNow();
-        await finger.down(1, centre(dir));
-        await sleep(700);
-        await ending.end();
-        await sleep(400);
-        const stopped = await cellNow();
-        const released = !(await pressed(dir));
-        await sleep(1000);
-        const later = await cellNow();
-        if (ending.lift) await finger.up(1, away);
-        result = { dir, start, stopped, later, released, walked: along(dir, start, stopped).ahead };
-        if (result.walked >= 1) break;
-      }
-      r.check(result.walked >= 1 && result.released && result.later.cx === result.stopped.cx && result.later.cy === result.stopped.cy,
+      free = freeFrom(at, await steadyShot());
+      const d = freeWay(at, free, 5);
+      if (!r.check(!!d, `${name}: five free cells in a row are in view`, `from ${show(at)}`)) return;
+      await finger.down(1, centre(d));
+      await sleep(700);
+      await ending.end();
+      await sleep(400);
+      const stopped = await cellNow(`after ${ending.what}`);
+      const released = !(await pressed(d));
+      await sleep(1000);
+      const later = await cellNow(`a second after ${ending.what}`);
+      if (ending.lift) await finger.up(1, away);
+      r.check(along(d, at, stopped).ahead >= 1 && released && later.cx === stopped.cx && later.cy === stopped.cy,
         `${name}: ${ending.what} lets go of the pad: the player stops`,
-        `walked ${result.dir} from cell ${show(result.start)} to ${show(result.stopped)}, a second later at ${show(result.later)}`);
+        `walked ${d} from cell ${show(at)} to ${show(stopped)}, a second later at ${show(later)}, released ${released}`);
+      at = later;
     }
 
     // Two fingers: one holds the pad while the other opens and closes the
     // status screen (where the map shows the cell); the first, still down,
-    // then walks on.
-    let twoFingers = null;
-    for (const dir of ['Right', 'Down', 'Left']) {
-      await finger.down(1, centre(dir));
+    // then walks on. About two cells before the status screen, three after.
+    free = freeFrom(at, await steadyShot());
+    const both = freeWay(at, free, 8);
+    if (r.check(!!both, `${name}: eight free cells in a row are in view`, `from ${show(at)}`)) {
+      await finger.down(1, centre(both));
       await sleep(400);
-      await finger.down(2, centre('X'));
-      await sleep(200);
-      await finger.up(2, centre('X'));
-      let at = null;
-      const status = await screen('status-two-fingers', (s) => statusShown(s) && !!(at = playerCell(s, map, covered)));
-      await finger.down(2, centre('X'));
-      await sleep(200);
-      await finger.up(2, centre('X'));
+      let during = null;
+      await tap('X', 2);
+      const status = await screen('status-two-fingers', (s) => isStatus(s) && !!(during = playerCell(s, map)));
+      await tap('X', 2);
       const back = await screen('play-two-fingers', inPlay);
       await sleep(700);
-      await finger.up(1, centre(dir));
+      await finger.up(1, centre(both));
       await sleep(400);
-      const after = await cellNow();
-      twoFingers = { dir, status: status.ok, back: back.ok, at: at || { cx: NaN, cy: NaN }, after };
-      if (status.ok && back.ok && at && along(dir, at, after).ahead >= 1) break;
+      const after = await cellNow('after two fingers');
+      during = during || { cx: NaN, cy: NaN };
+      r.check(status.ok && back.ok && along(both, at, during).ahead >= 1 && along(both, during, after).ahead >= 1,
+        `${name}: while one finger walks, a second opens and closes the status screen, and the first walks on`,
+        `walking ${both} from ${show(at)}: status ${status.ok} at cell ${show(during)}, back ${back.ok}, then at ${show(after)}`);
+      at = after;
     }
-    r.check(twoFingers.status && twoFingers.back && along(twoFingers.dir, twoFingers.at, twoFingers.after).ahead >= 1,
-      `${name}: while one finger walks, a second opens and closes the status screen, and the first walks on`,
-      `walking ${twoFingers.dir}: status ${twoFingers.status} at cell ${show(twoFingers.at)}, back ${twoFingers.back}, ` +
-      `then at ${show(twoFingers.after)}`);
 
-    // Walk to the nearest resource in view and into it, a step a touch (the
-    // layout is the game's own random one); with none in view, walk on a
-    // few cells to look further. When a step leaves the target where it
-    // was, something is in the way: try the other axis.
-    const icons = readPng('gfx/elements.png');
-    const EXPLORE = ['Right', 'Down', 'Right', 'Up'];
-    const step = async (dir, holdMs = 120) => {
-      await finger.down(1, centre(dir));
-      await sleep(holdMs);
-      await finger.up(1, centre(dir));
-      await sleep(350);
-    };
-    let last = null, otherAxis = false;
-    const route = [];  // what each step saw and did, kept in out
-    for (let n = 0; n < 60 && !harvested.length; n++) {
-      const s = await steadyShot();
-      if (harvested.length) break;
-      if (!inPlay(s)) {
-        // Walked into the house: X leaves the crafting screen.
-        await tap('X');
-        await screen('play-after-house', inPlay, 5000);
+    // A harvest, walked to a step a touch: the way to the nearest resource
+    // in view over free cells (breadth first, within the view), each step
+    // one short touch that must move the view by one cell, the last one
+    // into the resource, which must raise its count in the HUD. A quake may
+    // take the resource meanwhile (it shakes the view, then the resource is
+    // gone): then the way to the next one.
+    const route = [];
+    let missed = null;
+    const EXPLORE = [['Right', 'Down', 'Up', 'Left'], ['Down', 'Right', 'Left', 'Up']];
+    for (let attempt = 0; attempt < 12 && !harvested.length && !missed; attempt++) {
+      const view = await steadyShot();
+      free = freeFrom(at, view);
+      const seen = resourcesInView(view, icons);
+      const targets = new Set(seen.map((t) => `${at.cx + t.i},${at.cy + t.j}`));
+      // Breadth first over the cells in view (9 either side, 4 up and down).
+      const inView = (cx, cy) => Math.abs(cx - at.cx) <= 8 && Math.abs(cy - at.cy) <= 3;
+      const back = new Map([[`${at.cx},${at.cy}`, null]]);
+      let queue = [at], goal = null;
+      while (queue.length && !goal) {
+        const next = [];
+        for (const c of queue) {
+          for (const [d, [dx, dy]] of Object.entries(STEPS)) {
+            const n = { cx: c.cx + dx, cy: c.cy + dy }, key = `${n.cx},${n.cy}`;
+            if (back.has(key) || !inView(n.cx, n.cy)) continue;
+            if (targets.has(key)) { goal = { from: c, d, key }; break; }
+            if (!free(n.cx, n.cy)) continue;
+            back.set(key, { c, d });
+            next.push(n);
+          }
+          if (goal) break;
+        }
+        queue = next;
+      }
+      if (!goal) {
+        const d = freeWay(at, free, 4, EXPLORE[attempt % 2]);
+        route.push(`no resource reachable in view from ${show(at)}: walking on ${d}`);
+        if (!d) break;
+        await finger.down(1, centre(d));
+        await sleep(700);
+        await finger.up(1, centre(d));
+        await sleep(400);
+        at = await cellNow(`walking on ${d}`);
         continue;
       }
-      const seen = resourcesInView(s, icons, covered);
-      seen.sort((a, b) => Math.abs(a.i) + Math.abs(a.j) - Math.abs(b.i) - Math.abs(b.j));
-      const t = seen[0];
-      if (!t) {
-        route.push(`nothing in view: ${EXPLORE[n % EXPLORE.length]} a while`);
-        await step(EXPLORE[n % EXPLORE.length], 900);
+      const steps = [goal.d];
+      for (let c = goal.from; back.get(`${c.cx},${c.cy}`); c = back.get(`${c.cx},${c.cy}`).c) steps.unshift(back.get(`${c.cx},${c.cy}`).d);
+      route.push(`from ${show(at)} to the resource at ${goal.key}: ${steps.join(' ')}`);
+      let before = view;
+      for (let i = 0; i < steps.length - 1 && !missed; i++) {
+        await tap(steps[i], 1, 120);
+        await sleep(350);
+        const after = await steadyShot();
+        const axis = steps[i] === 'Right' || steps[i] === 'Left' ? 'x' : 'y';
+        const forward = steps[i] === 'Right' || steps[i] === 'Down';
+        const shift = forward ? worldShift(before, after, axis) : worldShift(after, before, axis);
+        if (shift.score < 0.85 || shift.d !== -64) missed = `step ${i + 1} (${steps[i]}): the view moved ${shift.d} px (${Math.round(shift.score * 100)} % lining up)`;
+        at = { cx: at.cx + STEPS[steps[i]][0], cy: at.cy + STEPS[steps[i]][1] };
+        before = after;
+      }
+      if (missed) break;
+      const still = resourcesInView(before, icons).some((t) => `${at.cx + t.i},${at.cy + t.j}` === goal.key);
+      if (!still) {
+        route.push(`the resource at ${goal.key} is gone (a quake)`);
         continue;
       }
-      if (last && last.i === t.i && last.j === t.j) otherAxis = !otherAxis;
-      last = t;
-      const across = t.i !== 0 && (t.j === 0 || !otherAxis);
-      const dir = across ? (t.i > 0 ? 'Right' : 'Left') : t.j > 0 ? 'Down' : t.j < 0 ? 'Up' : 'Down';
-      route.push(`resource ${t.code} at (${t.i}, ${t.j}): ${dir}`);
-      await step(dir);
+      await tap(steps[steps.length - 1], 1, 120);
+      await waitFor(async () => { await shot(); return harvested.length > 0; }, 5000, 150);
+      if (!harvested.length) missed = `the last step (${steps[steps.length - 1]}) into the resource harvested nothing`;
     }
-    fs.writeFileSync(path.join(out, `${name}-harvest.txt`), route.join('\n') + '\n');
-    r.check(harvested.length > 0, `${name}: walking into a resource harvests it: its count in the HUD goes up`, `rows ${harvested.join(', ')}`);
-    const statusAfter = await touchUntil(1, 'X', 'status', statusShown);
-    r.check(statusAfter.ok, `${name}: X touched opens the status screen`);
-    const backAgain = await touchUntil(1, 'X', 'play-end', inPlay);
-    r.check(backAgain.ok, `${name}: X touched again closes it`);
+    fs.writeFileSync(path.join(out, `${name}-harvest.txt`), route.concat(missed ? [missed] : []).join('\n') + '\n');
+    r.check(!missed && harvested.length > 0, `${name}: walked to a resource a step a touch, every step seen, its count in the HUD goes up`,
+      missed || `rows ${harvested.join(', ')}`);
 
     // A pinch on the game zooms as the wheel does: three steps apart, then
     // three together, back to where it was. One finger stays, the other
@@ -385,12 +517,12 @@ async function playByTouch(browser, device) {
     await pinch(wide, 1 / 1.1);
     const restored = await steadyShot();
     writePng(path.join(out, `${name}-pinched-together.png`), restored);
-    const scale = await look(() => visualViewport.scale);
-    const apart = zoomOf(unzoomed, zoomed, covered), together = zoomOf(unzoomed, restored, covered);
-    r.check(apart.zoom === 1.3 && apart.score >= 0.75 && together.zoom === 1 && together.score >= 0.75 && scale === 1,
+    const pageScale = await look(() => visualViewport.scale);
+    const apart = zoomOf(unzoomed, zoomed), together = zoomOf(unzoomed, restored);
+    r.check(apart.zoom === 1.3 && apart.score >= 0.75 && together.zoom === 1 && together.score >= 0.75 && pageScale === 1,
       `${name}: a pinch apart zooms the game in three steps, one together back out, and the page keeps its scale`,
       `zoom ${apart.zoom} (${Math.round(apart.score * 100)} % lining up), then ${together.zoom} ` +
-      `(${Math.round(together.score * 100)} %); page scale ${scale}`);
+      `(${Math.round(together.score * 100)} %); page scale ${pageScale}`);
 
     // Double taps and long presses leave the page as it is.
     await look(() => {
@@ -423,14 +555,15 @@ async function playByTouch(browser, device) {
         return l.canvas.w === l.width && l;
       }, 5000) || await pageLayout(look);
       fs.writeFileSync(path.join(out, 'phone-upright.png'), await page.screenshot());
-      const clear = LABELS.every((l) => upright.controls[l] && overlap(upright.controls[l], upright.canvas) === 0);
+      const clear = LABELS.every((l) => upright.controls[l] && overlap(upright.controls[l], upright.canvas) === 0 &&
+        upright.controls[l].y >= upright.canvas.y + upright.canvas.h);
       r.check(!!upright.hint && upright.canvas.w === upright.width && clear && !upright.scrolls,
         'phone upright: a hint to turn it sideways, the game across the screen, the controls below it',
         `hint ${!!upright.hint}, canvas ${upright.canvas.w} wide`);
     }
+  } finally {
     r.check(watch.problems.length === 0, `${name}: no error reached the browser console`, watch.problems.join('; '));
     fs.writeFileSync(path.join(out, `${name}-console.txt`), watch.log.join('\n') + '\n');
-  } finally {
     await page.close();
     await server.close();
   }
