@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 # and the menu entry (tests/install); chromium runs the web tests (tests/web);
 # Wine, with the X and OpenGL libraries it loads and its fonts, runs the
 # Windows build (tests/windows).
-ensure_packages "${PLAY_PACKAGES[@]}" libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-apps \
+ensure_packages "${PLAY_PACKAGES[@]}" libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-apps x11-xserver-utils \
     imagemagick libegl-mesa0 libgl1-mesa-dri clang libclang-rt-14-dev \
     dpkg-dev lintian desktop-file-utils chromium \
     wine wine64 libgl1 libxrandr2 libxi6 libxcursor1 libxrender1 libxinerama1 libxcomposite1 libxfixes3 \

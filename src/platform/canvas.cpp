@@ -151,10 +151,7 @@ void Destroy() {
 
 void Present() {
     if (PixelsOff()) return;
-    SDL_Surface *screen = SDL_GetWindowSurface(win.window);
-    if (!screen) return;
-    SDL_BlitSurface(win.canvas, nullptr, screen, nullptr);
-    SDL_UpdateWindowSurface(win.window);
+    PresentScaled();
 }
 
 void Clear(Color c) {

@@ -14,7 +14,10 @@ namespace canvas {
 bool Create();
 void Destroy();
 bool Active();
+// Shows the canvas on the window (PresentScaled, canvas_present.cpp: at
+// the present stage's scale).
 void Present();
+void PresentScaled();
 void Clear(Color c);
 // Pixels [x0, x1) x [y0, y1), source-over.
 void FillRect(int x0, int y0, int x1, int y1, Color c);

@@ -24,6 +24,7 @@
 #include "canvas.h"
 #include "edge_snap.h"
 #include "frame_pacing.h"
+#include "present.h"
 #include "raylib.h"
 #include "test_hooks.h"
 #include "texel_runs.h"
@@ -514,7 +515,10 @@ using namespace plat;
 
 extern "C" {
 
-void BeginDrawing(void) { cameraActive = false; }
+void BeginDrawing(void) {
+    cameraActive = false;
+    BeginFrame();
+}
 
 void EndDrawing(void) {
     DisplayCall call;
@@ -522,8 +526,7 @@ void EndDrawing(void) {
     if (win.renderer && hooks.captureFrames) ReadBackBuffer(hooks.lastFrame, hooks.lastFrameW, hooks.lastFrameH);
     WaitBeforePresent();
     if (win.renderer) {
-        SDL_RenderPresent(win.renderer);
-        if (canvas::Active()) canvas::Present();
+        PresentFrame();
         PaceOffscreenGl();
     }
     FinishFrame();

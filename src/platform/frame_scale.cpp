@@ -1,6 +1,6 @@
 // The scaling rule of the frame (frame_scale.h): pure arithmetic in whole
 // pixels, so every back end places the frame on exactly the same pixels.
-#include "platform/frame_scale.h"
+#include "frame_scale.h"
 
 #include <algorithm>
 #include <cctype>

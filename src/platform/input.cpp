@@ -4,6 +4,7 @@
 
 #include "gamepad.h"
 #include "raylib.h"
+#include "screen.h"
 #include "sound.h"
 #include "test_hooks.h"
 #include "window.h"
@@ -84,9 +85,12 @@ void HandleEvent(const SDL_Event &e) {
         break;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested = true;
+        HandleScreenEvent(e);
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
+        // Fullscreen's keys are the window's, never the game's.
+        if (HandleScreenKey(e)) break;
         // The browser lets a page start sound only after the player has
         // touched it; the first key press is that moment (on the desktop
         // the device is open already).

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 namespace plat {
 namespace os {
@@ -36,6 +37,14 @@ bool MayHaveGpu();
 
 // The cores this process may run on: at least 1.
 int UsableCores();
+
+// The X server's resources (its RESOURCE_MANAGER property, as xrdb sets
+// it: "name:\tvalue" lines) on the display DISPLAY names; "" where there is
+// no X.
+std::string XResources();
+// A window manager runs on that display (one that follows the desktop
+// conventions: it is what puts a window in fullscreen on X).
+bool XWindowManagerRunning();
 
 }  // namespace os
 }  // namespace plat

@@ -11,6 +11,7 @@
 #include "gamepad.h"
 #include "input.h"
 #include "platform_os.h"
+#include "present.h"
 #include "sound.h"
 #include "test_hooks.h"
 #include "texture_table.h"
@@ -22,7 +23,11 @@ TestHooks hooks;
 
 bool ReadBackBuffer(std::vector<uint8_t> &out, int &w, int &h) {
     if (!win.renderer) return false;
-    if (SDL_GetRendererOutputSize(win.renderer, &w, &h) != 0 || w <= 0 || h <= 0) return false;
+    // The frame, also where the window shows it scaled (then it is drawn
+    // into a texture of its own size).
+    if (FrameTexture()) w = win.width, h = win.height;
+    else if (SDL_GetRendererOutputSize(win.renderer, &w, &h) != 0) return false;
+    if (w <= 0 || h <= 0) return false;
     out.resize((size_t)w * h * 4);
     if (SDL_RenderReadPixels(win.renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.data(), w * 4) != 0) return false;
     // The window is opaque whatever alpha the back buffer kept.

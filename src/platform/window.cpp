@@ -14,8 +14,10 @@
 #include "gamepad.h"
 #include "input.h"
 #include "log.h"
+#include "present.h"
 #include "raylib.h"
 #include "renderer_choice.h"
+#include "screen.h"
 #include "test_hooks.h"
 #include "texture_table.h"
 
@@ -99,6 +101,7 @@ void SetWindowHints() {
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SetFrameWaitHints();
+    SetScreenHints();
 }
 
 // Starts SDL's video and events; false, reported and taken down again,
@@ -128,7 +131,7 @@ Uint32 WindowFlags() {
     if (configFlags & FLAG_WINDOW_RESIZABLE) flags |= SDL_WINDOW_RESIZABLE;
     if (configFlags & FLAG_WINDOW_TOPMOST) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     if (configFlags & FLAG_FULLSCREEN_MODE) flags |= SDL_WINDOW_FULLSCREEN;
-    return flags;
+    return flags | ScreenWindowFlags();
 }
 
 // Makes the window's renderer; false when none can be made. *gl gets the
@@ -199,11 +202,17 @@ void InitWindow(int width, int height, const char *title) {
     srand((unsigned int)time(NULL));
     SetWindowHints();
     if (!StartVideo()) return;
+    // The frame is always width x height; the window may be larger on a
+    // screen that asks for it (the present stage shows the frame at its
+    // size).
+    std::string scaledBy;
+    const WindowSize opening = OpeningWindowSize(width, height, &scaledBy);
     win.window = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  width, height, WindowFlags());
+                                  opening.width, opening.height, WindowFlags());
     if (!win.window) return FailWindow("window");
     win.width = width;
     win.height = height;
+    StartPresenting();
     std::string gl;
     if (!MakeRenderer(&gl)) return FailWindow("renderer");
 
@@ -217,6 +226,9 @@ void InitWindow(int width, int height, const char *title) {
              win.rendererName, gl.c_str());
     else
         Info("DISPLAY: window %dx%d, renderer %s", width, height, win.rendererName);
+    if (opening.width != width || opening.height != height)
+        Info("DISPLAY: shown at %dx%d%s%s", opening.width, opening.height, scaledBy.empty() ? "" : ", scaled by ",
+             scaledBy.c_str());
 
     ResetInput();
     StartGamepads();
@@ -242,6 +254,7 @@ void CloseWindow(void) {
     if (win.frameFence && win.glDeleteSync) win.glDeleteSync(win.frameFence);
     win.frameFence = nullptr;
     if (win.renderer) {
+        StopPresenting();
         DropRendererTextures();
         SDL_DestroyRenderer(win.renderer);
         win.renderer = nullptr;

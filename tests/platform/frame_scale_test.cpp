@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/frame_scale.h"
+#include "frame_scale.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The platform layer's system calls on Linux (and the web build, whose
 // C library is POSIX as well).
 #include <dirent.h>
+#include <dlfcn.h>
 #include <sched.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <type_traits>
 
 #include "platform_os.h"
 
@@ -63,6 +65,80 @@ int UsableCores() {
     if (sched_getaffinity(0, sizeof set, &set) == 0) cores = CPU_COUNT(&set);
     if (cores <= 0) cores = (int)std::thread::hardware_concurrency();
     return cores > 0 ? cores : 1;
+}
+
+namespace {
+
+// The few Xlib calls the layer makes itself, on a connection of its own.
+// Xlib is loaded at run time, as SDL loads it for itself: a program that
+// runs under Wayland or without X needs no Xlib.
+struct Xlib {
+    using XID = unsigned long;
+    void *(*OpenDisplay)(const char *) = nullptr;
+    int (*CloseDisplay)(void *) = nullptr;
+    char *(*ResourceManagerString)(void *) = nullptr;
+    XID (*DefaultRootWindow)(void *) = nullptr;
+    XID (*InternAtom)(void *, const char *, int) = nullptr;
+    int (*GetWindowProperty)(void *, XID, XID, long, long, int, XID, XID *, int *, unsigned long *, unsigned long *,
+                             unsigned char **) = nullptr;
+    int (*Free)(void *) = nullptr;
+};
+
+// Runs use(xlib, display) on the display DISPLAY names; false without X.
+template <class Use>
+bool WithXDisplay(Use use) {
+    void *lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return false;
+    Xlib x;
+    auto find = [&](auto &call, const char *name) { call = reinterpret_cast<std::decay_t<decltype(call)>>(dlsym(lib, name)); };
+    find(x.OpenDisplay, "XOpenDisplay");
+    find(x.CloseDisplay, "XCloseDisplay");
+    find(x.ResourceManagerString, "XResourceManagerString");
+    find(x.DefaultRootWindow, "XDefaultRootWindow");
+    find(x.InternAtom, "XInternAtom");
+    find(x.GetWindowProperty, "XGetWindowProperty");
+    find(x.Free, "XFree");
+    const bool complete = x.OpenDisplay && x.CloseDisplay && x.ResourceManagerString && x.DefaultRootWindow &&
+                          x.InternAtom && x.GetWindowProperty && x.Free;
+    void *display = complete ? x.OpenDisplay(nullptr) : nullptr;
+    if (display) {
+        use(x, display);
+        x.CloseDisplay(display);
+    }
+    dlclose(lib);
+    return display != nullptr;
+}
+
+}  // namespace
+
+std::string XResources() {
+    std::string text;
+    WithXDisplay([&](const Xlib &x, void *display) {
+        // Owned by the connection: copied before it closes.
+        if (const char *s = x.ResourceManagerString(display)) text = s;
+    });
+    return text;
+}
+
+bool XWindowManagerRunning() {
+    bool running = false;
+    WithXDisplay([&](const Xlib &x, void *display) {
+        // A window manager that follows the desktop conventions names its
+        // check window on the root window.
+        constexpr Xlib::XID WINDOW_TYPE = 33;  // XA_WINDOW
+        const Xlib::XID check = x.InternAtom(display, "_NET_SUPPORTING_WM_CHECK", 1);
+        if (!check) return;
+        Xlib::XID type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char *value = nullptr;
+        if (x.GetWindowProperty(display, x.DefaultRootWindow(display), check, 0, 1, 0, WINDOW_TYPE, &type, &format,
+                                &items, &after, &value) == 0 && value) {
+            running = type == WINDOW_TYPE && items == 1;
+            x.Free(value);
+        }
+    });
+    return running;
 }
 
 }  // namespace os

@@ -49,5 +49,10 @@ int UsableCores() {
     return cores > 0 ? cores : 1;
 }
 
+// Windows has no X server: its scale is the monitor's DPI, and its own
+// windows go fullscreen.
+std::string XResources() { return ""; }
+bool XWindowManagerRunning() { return false; }
+
 }  // namespace os
 }  // namespace plat
