@@ -3,11 +3,14 @@
 # driver), driven by xdotool through a fixed script, measured by the timed
 # build of the game (bench_real_window_game, see bench/real_window/).
 #
-#   bench/real_window.sh [-r ROUNDS] [-s STARTS] [-p PLACEMENTS] [-o DIR] NAME=BINARY[,VAR=VALUE...] ...
+#   bench/real_window.sh [-r ROUNDS] [-s STARTS] [-p PLACEMENTS] [-g SCREEN] [-o DIR] NAME=BINARY[,VAR=VALUE...] ...
 #
 # Each NAME=BINARY is one configuration: a bench_real_window_game binary and
 # optional environment settings for it (e.g. an older build to compare, or
-# SDL_RENDER_DRIVER=opengl). A BINARY ending in .exe is the Windows build
+# SDL_RENDER_DRIVER=opengl). Two settings are the script's own: XFT_DPI=N
+# merges "Xft.dpi: N" into the X server's resources (with xrdb) before the
+# game starts, as a desktop scaled by N / 96 does; F11=1 presses F11 once
+# the window is up, for the walk in fullscreen. A BINARY ending in .exe is the Windows build
 # (./scripts/windows.sh --check puts it in build-windows/check/), run by
 # Wine in a fresh prefix under the output folder, with a Wine server kept
 # running for the whole benchmark, as on a desktop where Wine is in use;
@@ -22,6 +25,7 @@
 #   -s STARTS      start-up rounds per configuration and placement (default
 #                  10): start, first presented frame, exit
 #   -p PLACEMENTS  comma-separated, default "all,pinned"
+#   -g SCREEN      the X server's screen, WIDTHxHEIGHTxDEPTH (default 1280x720x24)
 #   -o DIR         reports and the summary (default build/real-window)
 #
 # Run from the repository root (the game reads gfx/ and sfx/ from there).
@@ -32,29 +36,47 @@ ROUNDS=3
 STARTS=10
 PLACEMENTS="all,pinned"
 OUT=build/real-window
-while getopts "r:s:p:o:" opt; do
+SCREEN=1280x720x24
+while getopts "r:s:p:g:o:" opt; do
     case $opt in
         r) ROUNDS=$OPTARG ;;
         s) STARTS=$OPTARG ;;
         p) PLACEMENTS=$OPTARG ;;
+        g) SCREEN=$OPTARG ;;
         o) OUT=$OPTARG ;;
-        *) sed -n '2,25p' "$0"; exit 2 ;;
+        *) sed -n '2,30p' "$0"; exit 2 ;;
     esac
 done
 shift $((OPTIND - 1))
-[ $# -gt 0 ] || { sed -n '2,25p' "$0"; exit 2; }
+[ $# -gt 0 ] || { sed -n '2,30p' "$0"; exit 2; }
 for tool in Xvfb xdotool taskset; do
     command -v "$tool" >/dev/null 2>&1 || { echo "$tool is not installed"; exit 1; }
 done
 
 NAMES=()
-declare -A BINARY ENVS
+declare -A BINARY ENVS XFT_DPI FULLSCREEN_KEY
 for config in "$@"; do
     name=${config%%=*}
     rest=${config#*=}
     bin=${rest%%,*}
     envs=""
     [ "$rest" != "$bin" ] && envs=${rest#*,}
+    XFT_DPI[$name]=""
+    FULLSCREEN_KEY[$name]=""
+    kept=()
+    IFS=, read -r -a settings <<<"$envs"
+    for setting in "${settings[@]}"; do
+        case $setting in
+            XFT_DPI=*) XFT_DPI[$name]=${setting#XFT_DPI=} ;;
+            F11=1) FULLSCREEN_KEY[$name]=F11 ;;
+            *) kept+=("$setting") ;;
+        esac
+    done
+    envs=$(IFS=,; echo "${kept[*]}")
+    if [ -n "${XFT_DPI[$name]}" ] && ! command -v xrdb >/dev/null 2>&1; then
+        echo "xrdb is not installed (x11-xserver-utils), which XFT_DPI needs"
+        exit 1
+    fi
     case $bin in
         *.exe) [ -f "$bin" ] || { echo "$bin is missing"; exit 1; } ;;
         *) [ -x "$bin" ] || { echo "$bin is not an executable"; exit 1; } ;;
@@ -80,7 +102,7 @@ cleanup() {
 trap cleanup EXIT
 
 . "$(dirname "$0")/../tests/e2e/x_session.sh"
-start_xvfb "$OUT" || { echo "$XVFB_FAILURE"; exit 1; }
+start_xvfb "$OUT" "$SCREEN" || { echo "$XVFB_FAILURE"; exit 1; }
 
 # The Windows configurations' Wine: a fresh prefix and its server, started
 # here (in the foreground of its own process, so its CPU time can be read).
@@ -137,6 +159,12 @@ run() {
     rm -f "$report"
     # The Windows build has no x11 video driver: SDL on Windows draws
     # through Wine's windows, whatever it is told.
+    # The X resources this configuration's desktop scale asks for, or none.
+    if [ -n "${XFT_DPI[$name]}" ]; then
+        printf 'Xft.dpi: %s\n' "${XFT_DPI[$name]}" | xrdb -merge -
+    elif command -v xrdb >/dev/null 2>&1; then
+        xrdb -remove 2>/dev/null
+    fi
     local launch=("${BINARY[$name]}") video=(SDL_VIDEODRIVER=x11)
     case ${BINARY[$name]} in *.exe) launch=(wine "${BINARY[$name]}") video=(-u SDL_VIDEODRIVER) ;; esac
     # shellcheck disable=SC2086
@@ -153,6 +181,7 @@ run() {
         done
         [ -n "$wid" ] || { echo "  $name $place: no window"; kill -KILL "$GAME_PID"; wait "$GAME_PID"; return; }
         timeout 10 xdotool windowfocus --sync "$wid" >/dev/null 2>&1
+        [ -n "${FULLSCREEN_KEY[$name]}" ] && key "${FULLSCREEN_KEY[$name]}" 0.2
         local x0 x1 w0=0 w1=0
         x0=$(ticks "$XVFB_PID")
         [ -n "$WINESERVER_PID" ] && w0=$(ticks "$WINESERVER_PID")
@@ -215,16 +244,18 @@ done
     echo
     echo "Medians: $STARTS start-up rounds, $ROUNDS walking rounds."
     echo
-    echo "| configuration | cores | renderer | first frame ms | play frames | interval p50 ms | p95 ms | max ms | CPU ms/frame | CPU share of one core | X server share | Wine server share | peak MiB |"
-    echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|"
+    echo "| configuration | cores | renderer | window | first frame ms | play frames | interval p50 ms | p95 ms | max ms | CPU ms/frame | game thread CPU ms/frame | CPU share of one core | X server share | Wine server share | peak MiB |"
+    echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"
     for name in "${NAMES[@]}"; do
         for place in "${PLACES[@]}"; do
             w="$OUT/$name.$place.walk" s="$OUT/$name.$place.start"
             renderer=$(field "$w" renderer 2>/dev/null)
             [ -n "$renderer" ] || renderer=$(field "$s" renderer 2>/dev/null)
-            echo "| $name | $place | ${renderer:--} | $(median "$s" first_frame_ms) | $(median "$w" play_frames) |" \
+            window=$(field "$w" window 2>/dev/null)
+            echo "| $name | $place | ${renderer:--} | ${window:--} | $(median "$s" first_frame_ms) | $(median "$w" play_frames) |" \
                 "$(median "$w" p50_ms) | $(median "$w" p95_ms) | $(median "$w" max_ms) |" \
-                "$(median "$w" cpu_ms_per_frame) | $(median "$w" cpu_share) | $(median "$w" xvfb_share) |" \
+                "$(median "$w" cpu_ms_per_frame) | $(median "$w" main_cpu_ms_per_frame) | $(median "$w" cpu_share) |" \
+                "$(median "$w" xvfb_share) |" \
                 "$(median "$w" wineserver_share) |" \
                 "$(median "$w" peak_rss_mib) |"
         done

@@ -9,8 +9,9 @@
 #   ./scripts/web.sh            build
 #   ./scripts/web.sh --serve    build, then serve build-web/site on 127.0.0.1
 #                               (port 8417, or PEBBLE_WEB_PORT) until Ctrl-C
-#   ./scripts/web.sh --check    also build the screen-check program of the web
-#                               tests into build-web/check-site/
+#   ./scripts/web.sh --check    also build the programs of the web tests: the
+#                               screen check into build-web/check-site/, the
+#                               still frame into build-web/still-site/
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/common.sh
@@ -48,7 +49,7 @@ build_web_deps
 # The game itself, with emscripten's toolchain (see cmake/web.cmake).
 targets=(pebbleheart)
 if [ "$check" -eq 1 ]; then
-    targets+=(pebbleheart_screen_check)
+    targets+=(pebbleheart_screen_check web_still_frame)
 fi
 cmake -S . -B "$WEB_DIR/game" -G "Unix Makefiles" \
     -DCMAKE_TOOLCHAIN_FILE="$EMSCRIPTEN_ROOT/cmake/Modules/Platform/Emscripten.cmake" \
@@ -80,6 +81,7 @@ make_site() {
 make_site "$WEB_DIR/site" "$WEB_DIR/game/site/pebbleheart"
 if [ "$check" -eq 1 ]; then
     make_site "$WEB_DIR/check-site" "$WEB_DIR/game/check-site/pebbleheart"
+    make_site "$WEB_DIR/still-site" "$WEB_DIR/game/still-site/pebbleheart"
 fi
 echo "The web version is in $WEB_DIR/site"
 

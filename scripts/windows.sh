@@ -48,7 +48,7 @@ build_windows_deps
 # The game itself (see cmake/windows.cmake).
 targets=(pebbleheart)
 if [ "$check" -eq 1 ]; then
-    targets+=(pebbleheart_screen_check bench_real_window_game)
+    targets+=(pebbleheart_screen_check windows_still_frame bench_real_window_game)
 fi
 cmake -S . -B "$WIN_DIR/game" -G "Unix Makefiles" \
     -DCMAKE_TOOLCHAIN_FILE="$WIN_TOOLCHAIN_FILE" -DCMAKE_BUILD_TYPE=Release \
@@ -119,6 +119,7 @@ echo "The Windows version is $WIN_DIR/pebbleheart-windows-x64.zip ($(stat -c %s 
 
 if [ "$check" -eq 1 ]; then
     mkdir -p "$WIN_DIR/check"
-    cp "$WIN_DIR/game/tests/windows/pebbleheart_screen_check.exe" "$WIN_DIR/game/bench_real_window_game.exe" \
+    cp "$WIN_DIR/game/tests/windows/pebbleheart_screen_check.exe" "$WIN_DIR/game/tests/windows/still_frame.exe" \
+        "$WIN_DIR/game/bench_real_window_game.exe" \
         "$WIN_DEPS/openal-soft/bin/OpenAL32.dll" "$WIN_DIR/check/"
 fi

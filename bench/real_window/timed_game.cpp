@@ -11,7 +11,11 @@
 //   play_frames       frames presented during play (see below)
 //   p50_ms p95_ms max_ms   frame intervals during play
 //   cpu_ms_per_frame  CPU time of the process per frame during play
+//   main_cpu_ms_per_frame  the same of the game's own thread alone (where
+//                     the frame is drawn and presented; without the threads
+//                     of a driver, of the sound mixer, ...)
 //   cpu_share         that CPU time over the wall time, 1.0 = one core
+//   window            the window's size at the end (the frame is 1200 x 600)
 //   peak_rss_mib      peak resident memory of the whole run
 //   renderer          the SDL render driver the layer chose
 //
@@ -42,12 +46,14 @@ constexpr long kSettleFrames = 30;
 struct FrameNote {
     long long wallNs;  // CLOCK_MONOTONIC
     long long cpuNs;   // user + system time of every thread so far
+    long long mainCpuNs;  // of the game's own thread
     int phase;
 };
 FrameNote notes[kMaxFrames];
 long noteCount = 0;
 long long firstFrameRealNs = 0;
 char rendererName[32] = "";
+int windowW = 0, windowH = 0;
 
 std::string reportPath;
 long long launchRealNs = 0;
@@ -64,7 +70,8 @@ void NoteFrame(long frame) {
         firstFrameRealNs = ClockNs(CLOCK_REALTIME);
         std::snprintf(rendererName, sizeof rendererName, "%s", TestRendererName());
     }
-    if (noteCount < kMaxFrames) notes[noteCount++] = {ClockNs(CLOCK_MONOTONIC), ProcessCpuNs(), gamePhase};
+    TestWindowSize(&windowW, &windowH);
+    if (noteCount < kMaxFrames) notes[noteCount++] = {ClockNs(CLOCK_MONOTONIC), ProcessCpuNs(), ThreadCpuNs(), gamePhase};
     // A close request, as Escape makes: the game's next frame ends the
     // process as usual. (An exit from inside the hook would be an exit from
     // inside the layer's call to the display, which the layer takes for a
@@ -88,12 +95,13 @@ void WriteReport() {
             break;
         }
     std::vector<double> intervals;
-    double cpuPerFrame = 0.0, share = 0.0;
+    double cpuPerFrame = 0.0, mainCpuPerFrame = 0.0, share = 0.0;
     if (begin >= 0 && noteCount - begin >= 2) {
         for (long i = begin + 1; i < noteCount; i++)
             intervals.push_back((double)(notes[i].wallNs - notes[i - 1].wallNs) / 1e6);
         const FrameNote &a = notes[begin], &b = notes[noteCount - 1];
         cpuPerFrame = (double)(b.cpuNs - a.cpuNs) / 1e6 / (double)intervals.size();
+        mainCpuPerFrame = (double)(b.mainCpuNs - a.mainCpuNs) / 1e6 / (double)intervals.size();
         share = (double)(b.cpuNs - a.cpuNs) / (double)(b.wallNs - a.wallNs);
     }
     const double firstMs = launchRealNs > 0 && firstFrameRealNs > 0 ? (double)(firstFrameRealNs - launchRealNs) / 1e6
@@ -102,10 +110,11 @@ void WriteReport() {
     if (!f) return;
     std::fprintf(f,
                  "first_frame_ms=%.1f frames=%ld play_frames=%zu p50_ms=%.2f p95_ms=%.2f max_ms=%.2f "
-                 "cpu_ms_per_frame=%.3f cpu_share=%.3f peak_rss_mib=%.1f renderer=%s\n",
+                 "cpu_ms_per_frame=%.3f main_cpu_ms_per_frame=%.3f cpu_share=%.3f peak_rss_mib=%.1f renderer=%s "
+                 "window=%dx%d\n",
                  firstMs, noteCount, intervals.size(), Percentile(intervals, 0.50), Percentile(intervals, 0.95),
-                 intervals.empty() ? 0.0 : *std::max_element(intervals.begin(), intervals.end()), cpuPerFrame, share,
-                 peakMiB, rendererName[0] ? rendererName : "none");
+                 intervals.empty() ? 0.0 : *std::max_element(intervals.begin(), intervals.end()), cpuPerFrame,
+                 mainCpuPerFrame, share, peakMiB, rendererName[0] ? rendererName : "none", windowW, windowH);
     std::fclose(f);
 }
 

@@ -49,6 +49,23 @@ Sharp sharp;
 // The window surface whose bars are painted, and its size.
 const SDL_Surface *painted = nullptr;
 int paintedW = 0, paintedH = 0;
+// The frame in the window surface's pixel format, where that is another
+// 32-bit one than the canvas's (a browser's canvas keeps its bytes in RGBA
+// order): the loops below treat a pixel as four bytes alike, so they only
+// need both in one order.
+SDL_Surface *converted = nullptr;
+
+const SDL_Surface *FrameIn(const SDL_PixelFormat *format) {
+    if (format->format == win.canvas->format->format) return win.canvas;
+    if (!converted || converted->format->format != format->format || converted->w != win.canvas->w ||
+        converted->h != win.canvas->h) {
+        if (converted) SDL_FreeSurface(converted);
+        converted = SDL_CreateRGBSurfaceWithFormat(0, win.canvas->w, win.canvas->h, 32, format->format);
+        if (!converted) return nullptr;
+    }
+    SDL_BlitSurface(win.canvas, nullptr, converted, nullptr);
+    return converted;
+}
 
 // The taps of `shown` window pixels across a frame of `frame` pixels
 // enlarged `factor` times: the enlarged picture sampled linearly at each
@@ -170,9 +187,10 @@ void PresentScaled() {
     }
     const FrameScale s = ScaleFrame(frame->w, frame->h, screen->w, screen->h, PresentMode());
     const SDL_Rect shown = {s.x, s.y, s.width, s.height};
-    if (screen->format->format != frame->format->format) {
-        // A window surface of a format the loops do not write: SDL scales
-        // (by nearest neighbour).
+    const SDL_Surface *source = screen->format->BytesPerPixel == 4 ? FrameIn(screen->format) : nullptr;
+    if (!source) {
+        // A window surface of fewer bytes a pixel than the loops write: SDL
+        // scales (by nearest neighbour).
         SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
         SDL_Rect to = shown;
         SDL_BlitScaled(win.canvas, nullptr, screen, &to);
@@ -182,12 +200,13 @@ void PresentScaled() {
     const bool fresh = screen != painted || screen->w != paintedW || screen->h != paintedH;
     if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0) return;
     if (fresh) {
-        for (int y = 0; y < screen->h; y++) std::fill_n(WindowRow(screen, 0, y), screen->w, 0xFF000000u);
+        const uint32_t black = SDL_MapRGBA(screen->format, 0, 0, 0, 255);
+        for (int y = 0; y < screen->h; y++) std::fill_n(WindowRow(screen, 0, y), screen->w, black);
         painted = screen, paintedW = screen->w, paintedH = screen->h;
     }
     if (s.width > 0) {
-        if (s.filtered) PresentSharp(frame, screen, s);
-        else PresentWhole(frame, screen, s);
+        if (s.filtered) PresentSharp(source, screen, s);
+        else PresentWhole(source, screen, s);
     }
     if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
     if (fresh || s.width == 0) SDL_UpdateWindowSurface(win.window);

@@ -105,6 +105,11 @@ bool TestUseHeadless(const char *renderDriver) {
 
 const char *TestRendererName(void) { return win.rendererName; }
 
+void TestWindowSize(int *width, int *height) {
+    *width = *height = 0;
+    if (win.window) SDL_GetWindowSize(win.window, width, height);
+}
+
 void TestFillNewRenderTextures(bool on, Color colour) {
     hooks.renderTextureFill = on;
     hooks.renderTextureColour = colour;

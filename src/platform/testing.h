@@ -26,6 +26,9 @@ void TestSetGlRenderer(const char *glRenderer);
 // Name of the SDL render driver in use since InitWindow ("software",
 // "opengl", ...), or "" when no window is open.
 const char *TestRendererName(void);
+// The window's size in its system's units (the frame stays the size
+// InitWindow was given: it may be shown larger); 0 x 0 without a window.
+void TestWindowSize(int *width, int *height);
 
 // --- Scripted input -------------------------------------------------------
 // In scripted mode the keyboard and wheel come only from the calls below;

@@ -9,21 +9,24 @@
 #     frame sharp-scaled to 1920 x 960 in the middle (worked out by
 #     scale_check from the 1x screenshot, within 2/255), the bars black;
 #     F11 again gives the window back where it was, the same picture; Alt+
-#     Enter does the same; the game's own keys still reach it (Escape ends
-#     it, status 0);
+#     Enter does the same; the mouse pointer stays hidden, over the window
+#     and over the bars; the game's own keys still reach it (Escape ends it,
+#     status 0);
 #   - on a 3840 x 2160 screen whose X resources say Xft.dpi: 192 (merged
 #     with xrdb, as a desktop set to 200 % does) the window opens at
 #     2400 x 1200 and its screenshot is the frame enlarged twice by nearest
 #     neighbour, exactly.
 #
-# Usage: screen_scale.sh <still_frame> <output folder> <scale_check>
+# Usage: screen_scale.sh <still_frame> <output folder> <scale_check> <cursor_check>
 # Exit status: 0 passed, 1 failed, 77 skipped (Xvfb, xdotool, xrdb or
 # import missing).
 set -uo pipefail
 
-STILL=${1:?usage: screen_scale.sh <still_frame> <output folder> <scale_check>}
-OUT=${2:?usage: screen_scale.sh <still_frame> <output folder> <scale_check>}
-CHECK=${3:?usage: screen_scale.sh <still_frame> <output folder> <scale_check>}
+USAGE="usage: screen_scale.sh <still_frame> <output folder> <scale_check> <cursor_check>"
+STILL=${1:?$USAGE}
+OUT=${2:?$USAGE}
+CHECK=${3:?$USAGE}
+CURSOR=${4:?$USAGE}
 SKIP=77
 for tool in Xvfb xdotool xrdb import; do
     command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit $SKIP; }
@@ -98,9 +101,15 @@ start() {
     done
     WID=$(xdotool search --onlyvisible --name '^Pebbleheart still frame$' 2>/dev/null | head -n 1)
     [ -n "$WID" ] || { echo "FAIL no window of the still frame ($log)"; cat "$log"; exit 1; }
-    xdotool mousemove 5 5
     timeout 10 xdotool windowfocus --sync "$WID" >/dev/null 2>&1 || xdotool windowfocus "$WID" >/dev/null 2>&1
     sleep 0.5
+}
+
+# The pointer at (x, y) of the screen shows no pixel.
+pointer_hidden() {
+    xdotool mousemove "$1" "$2"
+    sleep 0.3
+    "$CURSOR"
 }
 
 # Escape ends the still frame with status 0, and the X server goes.
@@ -121,6 +130,7 @@ for renderer in opengl software; do
     mkdir -p "$R"
     start 1920x1080x24 "" "$renderer" "$R/still-1080.log"
     check "$renderer: on 1920 x 1080 the window is 1200 x 600 in the middle" wait_geometry "360 240 1200 600"
+    check "$renderer: the pointer is hidden over the window" pointer_hidden 960 540
     import -window root "$R/window.png"
     check "$renderer: the window cut out of the screenshot" "$CHECK" crop "$R/window.png" 360 240 1200 600 "$R/frame.png"
     for key in F11 alt+Return; do
@@ -131,6 +141,8 @@ for renderer in opengl software; do
         import -window root "$R/fullscreen-$name.png"
         check "$renderer: fullscreen after $key shows the frame sharp-scaled to 1920 x 960, bars black" \
             "$CHECK" sharp "$R/frame.png" "$R/fullscreen-$name.png" 0 60 1920 960 2
+        check "$renderer: the pointer is hidden over the bar at the top" pointer_hidden 960 20
+        check "$renderer: and over the bar at the bottom" pointer_hidden 100 1070
         press "$key"
         check "$renderer: $key again gives the window back where it was" wait_geometry "360 240 1200 600"
         sleep 0.5

@@ -213,19 +213,15 @@ export function writePng(file, image) {
 // The canvas as the player sees it (the composited page, with whatever lies
 // over it, not a read-back of the game's own buffer), at the game's own
 // 1200 x 600 also where the page shows it smaller or larger. box: where the
-// canvas is on the page ({ x, y, width, height } in CSS pixels), when
-// known; finding it otherwise runs a script in the page, and puppeteer
-// lends each such run the gesture of a player touching the page.
-// The DevTools protocol takes the clip as it is; puppeteer's own screenshot
-// would round it to whole CSS pixels, off the canvas's device pixels
-// wherever the page places it at a fraction of one.
-const screenshotSessions = new WeakMap();
+// canvas is on the page ({ x, y, width, height }), when known; finding it
+// otherwise runs a script in the page, and puppeteer lends each such run the
+// gesture of a player touching the page.
 export async function canvasShot(page, box = null) {
   if (!box) box = await (await page.$('#canvas')).boundingBox();
-  if (!screenshotSessions.has(page)) screenshotSessions.set(page, await page.createCDPSession());
-  const clip = { x: box.x, y: box.y, width: box.width, height: box.height, scale: WIDTH / box.width };
-  const shot = await screenshotSessions.get(page).send('Page.captureScreenshot', { format: 'png', clip });
-  return readPng(Buffer.from(shot.data, 'base64'));
+  const clip = { x: box.x, y: box.y, width: box.width, height: box.height };
+  if (Math.abs(box.width - WIDTH) > 0.5) clip.scale = WIDTH / box.width;
+  const bytes = await page.screenshot({ clip });
+  return readPng(Buffer.from(bytes));
 }
 
 // The canvas's own pixels, its backing store as the game's layer last
@@ -237,14 +233,40 @@ export async function canvasPixels(evaluate) {
   return readPng(Buffer.from(url.slice(url.indexOf(',') + 1), 'base64'));
 }
 
-// A screenshot of the whole page at the device's own pixels (puppeteer's
-// would be in CSS pixels): the picture and its device pixel ratio.
-export async function pageShot(page, width, height, dpr) {
-  if (!screenshotSessions.has(page)) screenshotSessions.set(page, await page.createCDPSession());
-  const shot = await screenshotSessions.get(page).send('Page.captureScreenshot', {
-    format: 'png', clip: { x: 0, y: 0, width, height, scale: dpr },
-  });
-  return readPng(Buffer.from(shot.data, 'base64'));
+// A screenshot of the whole page at the device's own pixels. (Taken
+// through puppeteer's own session, which holds the emulated device: a
+// screenshot through another session comes out at one pixel a CSS pixel,
+// and one with a scale there drops the emulated device scale for good.)
+export async function pageShot(page) {
+  return readPng(Buffer.from(await page.screenshot()));
+}
+
+// The frame sharp-scaled to w x h, as a window of another size must show
+// it: enlarged by nearest neighbour to the next whole multiple, then
+// sampled linearly at each pixel's centre (clamped at the edges).
+export function sharpScaled(frame, w, h) {
+  const k = Math.max(1, Math.ceil(w / frame.width), Math.ceil(h / frame.height));
+  const W = frame.width * k, H = frame.height * k;
+  const data = Buffer.alloc(w * h * 4);
+  const texel = (x, y, c) => {
+    x = Math.min(Math.max(x, 0), W - 1);
+    y = Math.min(Math.max(y, 0), H - 1);
+    return frame.data[((Math.floor(y / k) * frame.width) + Math.floor(x / k)) * 4 + c];
+  };
+  for (let y = 0; y < h; y++) {
+    const v = (y + 0.5) * H / h - 0.5, y0 = Math.floor(v), ty = v - y0;
+    for (let x = 0; x < w; x++) {
+      const u = (x + 0.5) * W / w - 0.5, x0 = Math.floor(u), tx = u - x0;
+      const i = (y * w + x) * 4;
+      for (let c = 0; c < 3; c++) {
+        const top = texel(x0, y0, c) * (1 - tx) + texel(x0 + 1, y0, c) * tx;
+        const bottom = texel(x0, y0 + 1, c) * (1 - tx) + texel(x0 + 1, y0 + 1, c) * tx;
+        data[i + c] = Math.round(top * (1 - ty) + bottom * ty);
+      }
+      data[i + 3] = 255;
+    }
+  }
+  return { width: w, height: h, data };
 }
 
 // Per-channel comparison of a and b inside region {x, y, w, h} (the whole

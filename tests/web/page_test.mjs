@@ -1,21 +1,28 @@
 // The page around the game, in headless Chromium: the game as large as the
 // window allows at the device's own pixels, whatever the window's size and
-// device scale; the fullscreen button, reached and pressed from the
+// device scale, and what it shows there (the still frame of the real-window
+// tests, tests/e2e/still_frame.cpp, with its one-pixel stripes: every row
+// and column of it, sharp-scaled); the fullscreen button, reached and pressed from the
 // keyboard; the web app manifest as Chromium reads it, with its icons; the
 // site played again with the server stopped (the service worker's copies);
 // and sound for a player who presses only a game controller's button.
 //
-// Usage: node page_test.mjs <site folder> <web_screen_reference> <output folder>
+// Usage: node page_test.mjs <site folder> <web_screen_reference> <output folder> <still-site folder>
 import fs from 'node:fs';
 import path from 'node:path';
 
 import {
-  countSounds, evaluateUntouched, installTestPad, launchBrowser, readPng, reporter, serve, sleep, startSiteTest,
-  waitFor, waitForShot, watchPage,
+  canvasPixels, compare, countSounds, evaluateUntouched, installTestPad, launchBrowser, readPng, reporter, serve,
+  sharpScaled, sleep, startSiteTest, waitFor, waitForShot, watchPage, writePng,
 } from './lib.mjs';
 import { recognizers } from './recognize.mjs';
 
 const { site, out, ref } = startSiteTest('page_test.mjs');
+const stillSite = process.argv[5];
+if (!stillSite || !fs.existsSync(path.join(stillSite, 'pebbleheart.wasm'))) {
+  console.error(`${stillSite} holds no still frame: run ./scripts/web.sh --check first`);
+  process.exit(1);
+}
 const r = reporter('web_page');
 const { isTitle } = recognizers(ref);
 
@@ -60,6 +67,56 @@ async function sizes(browser, server) {
     }
   } finally {
     await page.close();
+  }
+}
+
+// The still frame at the page's sizes: the canvas's backing store, which
+// the page lays out one to one on the device's pixels, against the frame
+// at its own size sharp-scaled to that store's size (within 2/255), its
+// one-pixel stripes and checker included: no row or column goes missing,
+// none comes out wider than its neighbours by more than a pixel, nothing
+// is blurred beyond a pixel's edge.
+const STILL_SIZES = [
+  { width: 1000, height: 600, scale: 1 },
+  { width: 1536, height: 864, scale: 1.25 },
+  { width: 820, height: 1180, scale: 2 },
+  { width: 1920, height: 1080, scale: 1 },
+];
+async function stillFrame(browser) {
+  const server = await serve(stillSite);
+  const page = await browser.newPage();
+  try {
+    const cdp = await page.target().createCDPSession();
+    const look = (fn, ...args) => evaluateUntouched(cdp, fn, ...args);
+    const frameAt = async (view) => {
+      await page.setViewport({ width: view.width, height: view.height, deviceScaleFactor: view.scale });
+      await page.goto(server.url, { waitUntil: 'load' });
+      await started(page);
+      const box = await waitFor(async () => {
+        const b = await canvasBox(page);
+        const store = await look(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+        return b.pixels && store[0] === b.pixels.width && store[1] === b.pixels.height && { ...b, store };
+      }, 5000);
+      await sleep(300);
+      return { box, frame: await canvasPixels(look) };
+    };
+    const own = await frameAt({ width: 1200, height: 656, scale: 1 });
+    r.check(own.box && own.frame.width === 1200 && own.frame.height === 600, 'the still frame at its own size',
+      `${own.frame.width} x ${own.frame.height}`);
+    writePng(path.join(out, 'still-1200x600.png'), own.frame);
+    for (const view of STILL_SIZES) {
+      const { box, frame } = await frameAt(view);
+      const name = `${view.width} x ${view.height} at device scale ${view.scale}`;
+      writePng(path.join(out, `still-${view.width}x${view.height}@${view.scale}.png`), frame);
+      const want = sharpScaled(own.frame, frame.width, frame.height);
+      const d = compare(frame, want, 2);
+      const oneToOne = box && Math.round(box.w * view.scale) === frame.width && Math.round(box.h * view.scale) === frame.height;
+      r.check(oneToOne && d.over === 0, `${name}: the still frame sharp-scaled to ${frame.width} x ${frame.height}, every row and column`,
+        `store ${frame.width} x ${frame.height} on ${box ? `${box.w} x ${box.h}` : '?'} CSS px; largest difference ${d.maxDiff}, ${d.over} pixels over 2`);
+    }
+  } finally {
+    await page.close();
+    await server.close();
   }
 }
 
@@ -244,6 +301,7 @@ try {
   const server = await serve(site);
   try {
     await sizes(browser, server);
+    await stillFrame(browser);
     await fullscreen(browser, server);
     await manifest(browser, server);
   } finally {

@@ -101,13 +101,13 @@ function isTextPixel(d, i) {
 // With the controls hidden, a screenshot of the whole page at the device's
 // pixels: how many text pixels lie under each control's rectangle, and how
 // many the game shows.
-async function textUnderControls(page, look, layout, scale, file) {
+async function textUnderControls(page, look, layout, file) {
   const visibility = (v) => look((value) => {
     document.getElementById('touch-controls').style.visibility = value;
     document.getElementById('fullscreen').style.visibility = value;
   }, v);
   await visibility('hidden');
-  const shot = await pageShot(page, layout.width, layout.height, scale);
+  const shot = await pageShot(page);
   await visibility('');
   writePng(file, shot);
   const k = shot.width / layout.width;
@@ -230,7 +230,7 @@ async function playByTouch(browser, device) {
       waitForShot(frame, path.join(out, `${name}-${file}.png`), test, timeoutMs);
     // The texts of the screen now shown are clear of the controls.
     async function textsClear(what) {
-      const t = await textUnderControls(page, look, layout, scale, path.join(out, `${name}-${what}-page.png`));
+      const t = await textUnderControls(page, look, layout, path.join(out, `${name}-${what}-page.png`));
       const under = Object.entries(t.under).filter(([, n]) => n > 0);
       r.check(t.inGame > 500 && under.length === 0, `${name}: on the ${what}, no control covers a pixel of text`,
         `${t.inGame} text pixels in the game (${t.size} device px); under controls: ${JSON.stringify(t.under)}`);

@@ -1,5 +1,6 @@
 // The timed game's process figures on Linux.
 #include <sys/resource.h>
+#include <time.h>
 
 #include "../process_stats.h"
 
@@ -8,6 +9,12 @@ long long ProcessCpuNs() {
     getrusage(RUSAGE_SELF, &ru);
     return ((long long)ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1000000000LL +
            ((long long)ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) * 1000LL;
+}
+
+long long ThreadCpuNs() {
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec;
 }
 
 double PeakResidentMiB() {

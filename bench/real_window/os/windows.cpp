@@ -15,6 +15,12 @@ long long ProcessCpuNs() {
     return Ns(kernel) + Ns(user);
 }
 
+long long ThreadCpuNs() {
+    FILETIME created, ended, kernel, user;
+    if (!GetThreadTimes(GetCurrentThread(), &created, &ended, &kernel, &user)) return 0;
+    return Ns(kernel) + Ns(user);
+}
+
 double PeakResidentMiB() {
     PROCESS_MEMORY_COUNTERS counters;
     if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 0.0;
