@@ -73,10 +73,21 @@ geometry() {
         awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print x, y, w, h}'
 }
 
+# Escape ends the still frame with status 0.
 stop_game() {
+    local what=$1
+    timeout 10 xdotool windowfocus --sync "$WID" >/dev/null 2>&1 || xdotool windowfocus "$WID" >/dev/null 2>&1
+    sleep 0.5
     xdotool keydown Escape && sleep 0.2 && xdotool keyup Escape
     wait_for_exit "$GAME_PID" 20
-    [ -n "$STATUS" ] || kill -KILL "$GAME_PID" 2>/dev/null
+    if [ "$STATUS" = 0 ]; then
+        echo "ok   $what: Escape ends it, status 0"
+    else
+        echo "FAIL $what: after Escape, status '${STATUS:-still running}'"
+        FAILED=1
+        kill -KILL "$GAME_PID" 2>/dev/null
+        wait "$GAME_PID" 2>/dev/null
+    fi
     GAME_PID=""
 }
 
@@ -91,7 +102,7 @@ sleep 1
 [ "$(geometry)" = "360 240 1200 600" ] || fail "the Linux still frame's window is $(geometry), not 1200 x 600 in the middle"
 import -window root "$OUT/linux-root.png"
 "$CHECK" crop "$OUT/linux-root.png" 360 240 1200 600 "$OUT/frame.png" >/dev/null || fail "cannot cut the frame out"
-stop_game
+stop_game "the Linux still frame"
 
 use_wine_prefix "$PREFIX"
 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1 ||
@@ -107,7 +118,7 @@ check "at 150 % (LogPixels 144) the window is 1800 x 900 screen pixels, in the m
 import -window root "$OUT/wine-root.png"
 check "its picture is the frame sharp-scaled to 1800 x 900 (not stretched as a bitmap)" \
     "$CHECK" sharp "$OUT/frame.png" "$OUT/wine-root.png" 60 90 1800 900 2
-stop_game
+stop_game "the Windows still frame"
 
 [ "$FAILED" -eq 0 ] || { echo "scale_test: FAILED (screenshots in $OUT)"; exit 1; }
 echo "scale_test: passed"
