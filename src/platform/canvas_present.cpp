@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cstdint>
 #include <vector>
 
 #include "canvas.h"
@@ -43,6 +44,17 @@ struct Sharp {
     // Two widened frame rows, by frame row (-1: none yet).
     std::vector<uint32_t> rows[2];
     int rowOf[2] = {-1, -1};
+#if defined(__SSE2__)
+    // Per window pixel of a row, the weights of its two frame pixels as
+    // 16-bit lanes: 256 - w four times, then w four times.
+    struct Weights {
+        __m128i lanes;
+    };
+    std::vector<Weights> xWeights;
+#endif
+    // A frame row with its last pixel once more, so that every tap may
+    // read the pixel after its own.
+    std::vector<uint32_t> padded;
 };
 Sharp sharp;
 
@@ -100,6 +112,28 @@ inline uint32_t *WindowRow(SDL_Surface *s, int x, int y) {
     return (uint32_t *)((uint8_t *)s->pixels + (size_t)y * s->pitch) + x;
 }
 
+// Stores four pixels: past the cache where the address allows it (the
+// window surface is only read again by whoever shows it, so taking cache
+// lines for it would only push the frame out), else plainly.
+#if defined(__SSE2__)
+inline void Store4(uint32_t *p, __m128i v, bool stream) {
+    if (stream) _mm_stream_si128((__m128i *)p, v);
+    else _mm_storeu_si128((__m128i *)p, v);
+}
+#endif
+
+// A widened row copied into a window row.
+void CopyRow(const uint32_t *from, uint32_t *to, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    if (((uintptr_t)to & 15) == 0) {
+        for (; i + 4 <= n; i += 4) _mm_stream_si128((__m128i *)(to + i), _mm_loadu_si128((const __m128i *)(from + i)));
+        _mm_sfence();
+    }
+#endif
+    std::memcpy(to + i, from + i, (size_t)(n - i) * 4);
+}
+
 // Frame row `row` widened by the x taps, kept in one of two slots: rows
 // are asked for in order, so the slot with the earlier row is reused.
 const uint32_t *Widened(const SDL_Surface *frame, int row) {
@@ -107,10 +141,31 @@ const uint32_t *Widened(const SDL_Surface *frame, int row) {
         if (sharp.rowOf[i] == row) return sharp.rows[i].data();
     const int slot = sharp.rowOf[0] <= sharp.rowOf[1] ? 0 : 1;
     std::vector<uint32_t> &out = sharp.rows[slot];
-    out.resize(sharp.x.size());
-    const uint32_t *src = FrameRow(frame, row);
+    const int n = (int)sharp.x.size();
+    out.resize((size_t)n);
+    sharp.padded.resize((size_t)frame->w + 1);
+    std::memcpy(sharp.padded.data(), FrameRow(frame, row), (size_t)frame->w * 4);
+    sharp.padded[(size_t)frame->w] = sharp.padded[(size_t)frame->w - 1];
+    const uint32_t *src = sharp.padded.data();
     const Tap *tap = sharp.x.data();
-    for (size_t i = 0; i < out.size(); i++) out[i] = tap[i].w ? Mix(src[tap[i].a], src[tap[i].b], tap[i].w) : src[tap[i].a];
+    int i = 0;
+#if defined(__SSE2__)
+    // Two window pixels at a time: each the pair of frame pixels it
+    // starts at, weighed in 16-bit lanes, the pair's halves added.
+    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+    const Sharp::Weights *weights = sharp.xWeights.data();
+    for (; i + 2 <= n; i += 2) {
+        __m128i p0 = _mm_unpacklo_epi8(_mm_loadl_epi64((const __m128i *)(src + tap[i].a)), zero);
+        __m128i p1 = _mm_unpacklo_epi8(_mm_loadl_epi64((const __m128i *)(src + tap[i + 1].a)), zero);
+        p0 = _mm_mullo_epi16(p0, weights[i].lanes);
+        p1 = _mm_mullo_epi16(p1, weights[i + 1].lanes);
+        p0 = _mm_add_epi16(p0, _mm_srli_si128(p0, 8));
+        p1 = _mm_add_epi16(p1, _mm_srli_si128(p1, 8));
+        const __m128i both = _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(p0, p1), half), 8);
+        _mm_storel_epi64((__m128i *)(out.data() + i), _mm_packus_epi16(both, both));
+    }
+#endif
+    for (; i < n; i++) out[(size_t)i] = tap[i].w ? Mix(src[tap[i].a], src[tap[i].b], tap[i].w) : src[tap[i].a];
     sharp.rowOf[slot] = row;
     return out.data();
 }
@@ -122,6 +177,7 @@ void MixRows(const uint32_t *a, const uint32_t *b, uint32_t w, uint32_t *out, in
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
     const __m128i wb = _mm_set1_epi16((short)w), wa = _mm_set1_epi16((short)(256 - w));
+    const bool aligned = ((uintptr_t)out & 15) == 0;
     for (; i + 4 <= n; i += 4) {
         const __m128i pa = _mm_loadu_si128((const __m128i *)(a + i)), pb = _mm_loadu_si128((const __m128i *)(b + i));
         __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(pa, zero), wa),
@@ -130,8 +186,9 @@ void MixRows(const uint32_t *a, const uint32_t *b, uint32_t w, uint32_t *out, in
                                    _mm_mullo_epi16(_mm_unpackhi_epi8(pb, zero), wb));
         lo = _mm_srli_epi16(_mm_add_epi16(lo, half), 8);
         hi = _mm_srli_epi16(_mm_add_epi16(hi, half), 8);
-        _mm_storeu_si128((__m128i *)(out + i), _mm_packus_epi16(lo, hi));
+        Store4(out + i, _mm_packus_epi16(lo, hi), aligned);
     }
+    if (aligned) _mm_sfence();
 #endif
     for (; i < n; i++) out[i] = Mix(a[i], b[i], w);
 }
@@ -141,6 +198,13 @@ void PresentSharp(const SDL_Surface *frame, SDL_Surface *screen, const FrameScal
         sharp.scale = s;
         MakeTaps(sharp.x, frame->w, s.factor, s.width);
         MakeTaps(sharp.y, frame->h, s.factor, s.height);
+#if defined(__SSE2__)
+        sharp.xWeights.resize(sharp.x.size());
+        for (size_t i = 0; i < sharp.x.size(); i++) {
+            const short w = (short)sharp.x[i].w, keep = (short)(256 - sharp.x[i].w);
+            sharp.xWeights[i].lanes = _mm_set_epi16(w, w, w, w, keep, keep, keep, keep);
+        }
+#endif
     }
     // The frame has changed since the last present.
     sharp.rowOf[0] = sharp.rowOf[1] = -1;
@@ -149,7 +213,7 @@ void PresentSharp(const SDL_Surface *frame, SDL_Surface *screen, const FrameScal
         uint32_t *out = WindowRow(screen, s.x, s.y + y);
         const uint32_t *a = Widened(frame, t.a);
         if (t.w == 0) {
-            std::memcpy(out, a, (size_t)s.width * 4);
+            CopyRow(a, out, s.width);
         } else {
             const uint32_t *b = Widened(frame, t.b);
             MixRows(a, b, t.w, out, s.width);
@@ -157,17 +221,47 @@ void PresentSharp(const SDL_Surface *frame, SDL_Surface *screen, const FrameScal
     }
 }
 
-void PresentWhole(const SDL_Surface *frame, SDL_Surface *screen, const FrameScale &s) {
-    const int k = s.factor;
-    for (int y = 0; y < frame->h; y++) {
-        const uint32_t *src = FrameRow(frame, y);
-        uint32_t *first = WindowRow(screen, s.x, s.y + y * k);
-        if (k == 1) {
-            std::memcpy(first, src, (size_t)frame->w * 4);
-            continue;
+
+// One frame row widened k times into `count` window rows at once (all k,
+// or the first alone).
+void WidenRow(const uint32_t *src, int n, int count, uint32_t *const *rows, int k) {
+    int x = 0;
+#if defined(__SSE2__)
+    bool aligned = true;
+    for (int j = 0; j < count; j++) aligned = aligned && ((uintptr_t)rows[j] & 15) == 0;
+    if (k == 2) {
+        for (; x + 4 <= n; x += 4) {
+            const __m128i v = _mm_loadu_si128((const __m128i *)(src + x));
+            const __m128i lo = _mm_unpacklo_epi32(v, v), hi = _mm_unpackhi_epi32(v, v);
+            for (int j = 0; j < count; j++) {
+                Store4(rows[j] + 2 * x, lo, aligned);
+                Store4(rows[j] + 2 * x + 4, hi, aligned);
+            }
         }
-        for (int x = 0; x < frame->w; x++) std::fill_n(first + (size_t)x * k, k, src[x]);
-        for (int j = 1; j < k; j++) std::memcpy(WindowRow(screen, s.x, s.y + y * k + j), first, (size_t)s.width * 4);
+    } else if (k == 4) {
+        for (; x < n; x++) {
+            const __m128i v = _mm_set1_epi32((int)src[x]);
+            for (int j = 0; j < count; j++) Store4(rows[j] + 4 * x, v, aligned);
+        }
+    }
+    if (aligned) _mm_sfence();
+#endif
+    for (; x < n; x++)
+        for (int j = 0; j < count; j++) std::fill_n(rows[j] + (size_t)x * k, k, src[x]);
+}
+
+// At twice the size both window rows of a frame row are written at once;
+// at larger factors the first is, and copied to the others.
+constexpr int ROWS_AT_ONCE = 2;
+
+void PresentWhole(const SDL_Surface *frame, SDL_Surface *screen, const FrameScale &s) {
+    const int k = s.factor, written = k <= ROWS_AT_ONCE ? k : 1;
+    uint32_t *rows[ROWS_AT_ONCE];
+    for (int y = 0; y < frame->h; y++) {
+        for (int j = 0; j < written; j++) rows[j] = WindowRow(screen, s.x, s.y + y * k + j);
+        if (k == 1) std::memcpy(rows[0], FrameRow(frame, y), (size_t)frame->w * 4);
+        else WidenRow(FrameRow(frame, y), frame->w, written, rows, k);
+        for (int j = written; j < k; j++) std::memcpy(WindowRow(screen, s.x, s.y + y * k + j), rows[0], (size_t)s.width * 4);
     }
 }
 

@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+#include "sharp_model.h"
+
 namespace {
 
 struct Picture {
@@ -92,25 +94,6 @@ int Largest(const uint8_t *a, const double *want) {
     return d;
 }
 
-// The frame sampled like a texture enlarged k times by nearest neighbour
-// and read with linear filtering at u, v (in enlarged pixels; clamped at
-// the edges).
-void SampleSharp(const Picture &f, int k, double u, double v, double out[3]) {
-    const int W = f.w * k, H = f.h * k;
-    const double x = u - 0.5, y = v - 0.5;
-    const int x0 = (int)std::floor(x), y0 = (int)std::floor(y);
-    const double tx = x - x0, ty = y - y0;
-    auto texel = [&](int ex, int ey, int c) {
-        ex = std::clamp(ex, 0, W - 1), ey = std::clamp(ey, 0, H - 1);
-        return (double)f.At(ex / k, ey / k)[c];
-    };
-    for (int c = 0; c < 3; c++) {
-        const double top = texel(x0, y0, c) * (1 - tx) + texel(x0 + 1, y0, c) * tx;
-        const double bottom = texel(x0, y0 + 1, c) * (1 - tx) + texel(x0 + 1, y0 + 1, c) * tx;
-        out[c] = top * (1 - ty) + bottom * ty;
-    }
-}
-
 int Whole(const Picture &frame, const Picture &shot, int k, int ox, int oy) {
     Differences d;
     const double black[3] = {0, 0, 0};
@@ -126,14 +109,14 @@ int Whole(const Picture &frame, const Picture &shot, int k, int ox, int oy) {
 }
 
 int Sharp(const Picture &frame, const Picture &shot, int ox, int oy, int w, int h, int tolerance) {
-    const int k = std::max({1, (w + frame.w - 1) / frame.w, (h + frame.h - 1) / frame.h});
     Differences d;
     const double black[3] = {0, 0, 0};
+    auto texel = [&](int fx, int fy, int c) { return frame.At(fx, fy)[c]; };
     for (int y = 0; y < shot.h; y++)
         for (int x = 0; x < shot.w; x++) {
             const bool in = x >= ox && x < ox + w && y >= oy && y < oy + h;
             double want[3] = {0, 0, 0};
-            if (in) SampleSharp(frame, k, (x - ox + 0.5) * frame.w * k / w, (y - oy + 0.5) * frame.h * k / h, want);
+            for (int c = 0; in && c < 3; c++) want[c] = sharp_model::Sample(texel, frame.w, frame.h, w, h, x - ox, y - oy, c);
             d.Note(Largest(shot.At(x, y), in ? want : black), in ? tolerance : 0, !in, x, y);
         }
     return d.Report("the frame sharp-scaled, bars black");

@@ -50,7 +50,18 @@ double DisplayScale(int display, std::string *from) {
     return 1.0;
 }
 
+// SDL's drivers that show nothing (offscreen, dummy: tests, benchmarks)
+// make up a display of their own size; the window is the frame's there.
+bool ShowsNothing() {
+    const char *driver = SDL_GetCurrentVideoDriver();
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
 WindowSize SizeOn(int display, std::string *from) {
+    if (ShowsNothing()) {
+        from->clear();
+        return {frameWidth, frameHeight};
+    }
     const double scale = DisplayScale(display, from);
     SDL_Rect usable = {0, 0, 0, 0};
     if (SDL_GetDisplayUsableBounds(display, &usable) != 0) usable.w = usable.h = 0;
