@@ -95,6 +95,8 @@ BENCHMARK(BM_PresentFrame)
     ->Args({2560, 1440})
     ->Args({3840, 2160})
     ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
     ->MinTime(1.0);
 
 }  // namespace
