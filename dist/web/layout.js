@@ -68,16 +68,17 @@
 
   // The touch page: the game, the pad, the Z and X buttons, a place for
   // short notes (the hint to turn the screen, the sound hint) and the
-  // fullscreen button, none of them overlapping the game or each other. Each control goes
-  // in a column beside the game (the pad on the left, the buttons on the
-  // right, X above Z) or in the band below it (the pad at the bottom left,
-  // X left of Z at the bottom right); of the four ways the one with the
-  // largest game wins, the band below both first among equals.
+  // fullscreen button, none of them overlapping the game or each other.
+  // Each control goes in a column beside the game (the pad on the left,
+  // the buttons on the right, X above Z) or in the band below it (the pad
+  // at the bottom left, X left of Z at the bottom right); of the four ways
+  // the one with the largest game wins, the band below both first among
+  // equals.
   function touch(width, height, dpr) {
     var s = controlSizes(Math.min(width, height));
     var m = s.margin, pad = s.pad, b = s.button;
-    var padColumn = pad + 2 * m, padBand = pad + 2 * m;
-    var buttonsColumn = b + 2 * m, buttonsBand = b + 2 * m;
+    // The room the pad and the buttons take, as a column or a band.
+    var padRoom = pad + 2 * m, buttonsRoom = b + 2 * m;
     var ways = [
       { pad: "band", buttons: "band" },
       { pad: "column", buttons: "band" },
@@ -86,23 +87,17 @@
     ];
     var best = null;
     ways.forEach(function (way) {
-      var left = way.pad === "column" ? padColumn : 0;
-      var right = way.buttons === "column" ? buttonsColumn : 0;
-      var below = Math.max(way.pad === "band" ? padBand : 0, way.buttons === "band" ? buttonsBand : 0);
+      var left = way.pad === "column" ? padRoom : 0;
+      var right = way.buttons === "column" ? buttonsRoom : 0;
+      var below = Math.max(way.pad === "band" ? padRoom : 0, way.buttons === "band" ? buttonsRoom : 0);
       var g = fit(rect(left, 0, width - left - right, height - below), dpr);
       if (!best || g.deviceW > best.game.deviceW) best = { way: way, game: g, below: below };
     });
     var way = best.way;
     var game = best.game;
     var padBox = rect(m, height - m - pad, pad, pad);
-    var z, x;
-    if (way.buttons === "band") {
-      z = rect(width - m - b, height - m - b, b, b);
-      x = rect(z.x - m - b, z.y, b, b);
-    } else {
-      z = rect(width - m - b, height - m - b, b, b);
-      x = rect(z.x, z.y - m - b, b, b);
-    }
+    var z = rect(width - m - b, height - m - b, b, b);
+    var x = way.buttons === "band" ? rect(z.x - m - b, z.y, b, b) : rect(z.x, z.y - m - b, b, b);
     // Notes go below the game: across the screen where there is room
     // above the band (a screen held upright), else between the controls
     // of the band; with nothing below the game, above the pad in its
@@ -113,8 +108,8 @@
     if (best.below > 0 && bandTop - gameBottom >= 3 * b / 4 + 2 * m) {
       note = rect(m, gameBottom + m, width - 2 * m, bandTop - gameBottom - 2 * m);
     } else if (best.below > 0) {
-      var noteLeft = way.pad === "band" ? padBox.x + pad + m : Math.max(padColumn, game.x);
-      var noteRight = way.buttons === "band" ? x.x - m : Math.min(width - buttonsColumn, game.x + game.w);
+      var noteLeft = way.pad === "band" ? padBox.x + pad + m : Math.max(padRoom, game.x);
+      var noteRight = way.buttons === "band" ? x.x - m : Math.min(width - buttonsRoom, game.x + game.w);
       note = rect(noteLeft, gameBottom + m, Math.max(0, noteRight - noteLeft), Math.max(0, height - gameBottom - 2 * m));
     } else {
       note = rect(m, m, pad, Math.max(0, padBox.y - 2 * m));
@@ -124,7 +119,7 @@
     var size = Math.round(b * 0.6);
     var fullscreen = rect(note.x + note.w - size, note.y, size, size);
     note.w = Math.max(0, note.w - size - m);
-    return { game: game, pad: padBox, Z: z, X: x, note: note, fullscreen: fullscreen, way: way, sizes: s };
+    return { game: game, pad: padBox, Z: z, X: x, note: note, fullscreen: fullscreen, way: way };
   }
 
   return { desktop: desktop, touch: touch };

@@ -18,8 +18,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "canvas.h"
@@ -220,7 +220,6 @@ void PresentSharp(const SDL_Surface *frame, SDL_Surface *screen, const FrameScal
         }
     }
 }
-
 
 // One frame row widened k times into `count` window rows at once (all k,
 // or the first alone).
