@@ -59,11 +59,8 @@ check() {
     fi
 }
 
-# The window's place and size: "x y w h".
-geometry() {
-    xdotool getwindowgeometry --shell "$WID" 2>/dev/null |
-        awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print x, y, w, h}'
-}
+# The still frame's window's place and size: "x y w h".
+geometry() { window_geometry "$WID"; }
 
 # Waits up to 10 s for the window to be "x y w h".
 wait_geometry() {

@@ -54,3 +54,9 @@ wait_for_exit() {
         sleep 0.1
     done
 }
+
+# The place and size of window $1 on its screen: "x y width height".
+window_geometry() {
+    xdotool getwindowgeometry --shell "$1" 2>/dev/null |
+        awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print x, y, w, h}'
+}

@@ -68,10 +68,7 @@ find_window() {
     return 1
 }
 
-geometry() {
-    xdotool getwindowgeometry --shell "$WID" 2>/dev/null |
-        awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print x, y, w, h}'
-}
+geometry() { window_geometry "$WID"; }
 
 # Escape ends the still frame with status 0.
 stop_game() {
