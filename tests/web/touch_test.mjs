@@ -267,27 +267,6 @@ async function playByTouch(browser, device) {
     const hud = [HUD_COUNTS, MINIMAP].map((g) => toPage(layout.canvas, g));
     r.check(LABELS.every((l) => hud.every((h) => overlap(layout.controls[l], h) === 0)), `${name}: no control covers the HUD`);
 
-    // The player's cell, read off the status screen's map: X touched (with
-    // finger 3, so that the others may stay down) opens the screen, and
-    // again closes it. The player stands still meanwhile.
-    const map = readPng('gfx/map_128.png');
-    let statusTextsChecked = false;
-    async function cellNow(what) {
-      let cell = null;
-      await tap('X', 3);
-      const status = await screen('status-read', (s) => isStatus(s) && !!(cell = playerCell(s, map)));
-      if (status.ok && !statusTextsChecked) {
-        statusTextsChecked = true;
-        await textsClear('status screen');
-      }
-      await tap('X', 3);
-      const back = await screen('play-read', inPlay);
-      r.check(status.ok && back.ok, `${name}: X touched once opens the status screen, once more closes it (${what})`);
-      return cell || { cx: NaN, cy: NaN };
-    }
-    let at = await cellNow('the start');
-    if (!device.play) return;
-
     // A shot of the view at rest: two a little apart alike around the
     // player (no step under way, no quake shaking it).
     let harvested = [];
@@ -306,6 +285,37 @@ async function playByTouch(browser, device) {
       }
       return b;
     };
+    // The player's cell, read off the status screen's map: X touched (with
+    // finger 3, so that the others may stay down) opens the screen, and
+    // again closes it. The player stands still meanwhile. The view comes
+    // to rest first: a step carries on to the next cell after its key is
+    // let go (16 frames a cell), and a map dot caught between two cells
+    // names none (on a loaded run a reading 400 ms after a walk's release
+    // found no cell, one a second later found it fine: a fixed pause is
+    // not enough where frames come slowly). Each reading's screen is kept.
+    const map = readPng('gfx/map_128.png');
+    let statusTextsChecked = false;
+    let readings = 0;
+    async function cellNow(what) {
+      await steadyShot();
+      let cell = null;
+      await tap('X', 3);
+      const file = `status-read-${++readings}`;
+      const status = await screen(file, isStatus);
+      const read = status.ok && (await screen(file, (s) => isStatus(s) && !!(cell = playerCell(s, map)))).ok;
+      if (status.ok && !statusTextsChecked) {
+        statusTextsChecked = true;
+        await textsClear('status screen');
+      }
+      await tap('X', 3);
+      const back = await screen('play-read', inPlay);
+      r.check(status.ok && back.ok, `${name}: X touched once opens the status screen, once more closes it (${what})`);
+      r.check(read, `${name}: the status map shows the player's cell (${what})`, `${file}.png`);
+      return cell || { cx: NaN, cy: NaN };
+    }
+    let at = await cellNow('the start');
+    if (!device.play) return;
+
     const icons = readPng('gfx/elements.png');
     // The cells a player at cell `from` can walk onto: land, and no
     // resource there in a shot taken from that cell.
