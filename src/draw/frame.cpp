@@ -2,6 +2,7 @@
 // entities in depth order and the speech panels through the camera, then the
 // screen-space overlays. Also the depth sort and the drawing of one entity.
 #include <math.h>
+#include <stdint.h>
 
 #include "draw/draw.h"
 #include "game/assets.h"
@@ -123,7 +124,18 @@ void DrawEntities(void) {
 // left part, so the order among equal keys is whatever the partition leaves;
 // overlapping entities at the same depth rely on that order. The left part
 // recurses, the right part loops, which bounds the stack by the left parts.
-void SortDrawList(int lo, int hi) {
+//
+// The empty entries all share the key -1, and a partition whose pivot is the
+// largest key of its range moves nothing but the pivot: every entry passes
+// the left scan, the pivot stays at the end and the range shrinks by one.
+// Done by the scan, hundreds of empty entries cost a pass each. Every range
+// here carries a bound no key in it exceeds (the pivot that split it off, or
+// the parent's bound), so a pivot equal to the bound is known to be the
+// largest without a scan: the same swaps in the same order, without the
+// comparisons that could only come out one way.
+namespace {
+
+void SortDrawListBelow(int lo, int hi, int32_t bound) {
     while (hi > lo) {
         if (hi == lo + 1) {
             if (drawList[lo].key > drawList[hi].key) SwapEntries(lo, hi);
@@ -132,6 +144,12 @@ void SortDrawList(int lo, int hi) {
         int mid = (lo + hi) / 2;
         SwapEntries(mid, hi);
         int32_t pivot = drawList[hi].key;
+        if (pivot == bound) {
+            // The left scan would pass every entry; what is left to sort is
+            // lo..hi - 1, under the same bound.
+            hi--;
+            continue;
+        }
         int i = lo;
         int j = hi - 1;
         for (;;) {
@@ -141,10 +159,14 @@ void SortDrawList(int lo, int hi) {
             SwapEntries(i, j);
         }
         SwapEntries(i, hi);
-        SortDrawList(lo, i - 1);
+        SortDrawListBelow(lo, i - 1, pivot);
         lo = i + 1;
     }
 }
+
+}  // namespace
+
+void SortDrawList(int lo, int hi) { SortDrawListBelow(lo, hi, INT32_MAX); }
 
 void DrawEntity(int index) {
     const Entity &e = entities[index];
