@@ -63,7 +63,8 @@ void ChildStartUpSteps(int fd, const char *renderer) {
         t = now;
     };
     std::string why;
-    CheckIslandImage(ISLAND_IMAGE_PATH, why);
+    Image islandMap = LoadImage(ISLAND_IMAGE_PATH);
+    CheckIslandPixels(islandMap, ISLAND_IMAGE_PATH, why);
     lap("CheckIslandImage");
     SetConfigFlags(FLAG_WINDOW_UNDECORATED);
     InitWindow(WINDOW_WIDTH, WINDOW_HEIGHT, "VX-417 - Pebbleheart");
@@ -74,7 +75,8 @@ void ChildStartUpSteps(int fd, const char *renderer) {
     HideCursor();
     LoadTextures();
     lap("LoadTextures");
-    LoadIslandMap();
+    LoadIslandMapFromImage(islandMap);
+    UnloadImage(islandMap);
     lap("LoadIslandMap");
     BuildIslandTexture();
     lap("BuildIslandTexture");

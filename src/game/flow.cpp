@@ -62,8 +62,11 @@ void StartUp(void) {
     OsEnterDataFolder();
     // The island image is the one input that can make the game unplayable
     // (the scatter would draw for ever); refuse it before any window opens.
+    // The image checked here is the one the terrain grid is filled from
+    // below, decoded once.
     std::string why;
-    if (!CheckIslandImage(ISLAND_IMAGE_PATH, why)) {
+    Image islandMap = LoadImage(ISLAND_IMAGE_PATH);
+    if (!CheckIslandPixels(islandMap, ISLAND_IMAGE_PATH, why)) {
         // No island image at all most likely means the game was started
         // from the wrong folder: say where it must be started from.
         if (!OsPathExists(ISLAND_IMAGE_PATH)) why += OsStartFolderHint();
@@ -99,7 +102,8 @@ void StartUp(void) {
     SetTargetFPS(60);
     HideCursor();
     LoadTextures();
-    LoadIslandMap();
+    LoadIslandMapFromImage(islandMap);
+    UnloadImage(islandMap);
     BuildIslandTexture();
     LoadFonts();
     if (audio.joinable()) audio.join();
