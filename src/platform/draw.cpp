@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 #include "camera.h"
 #include "canvas.h"
@@ -406,6 +407,32 @@ void CopyRotated(SDL_Texture *tex, int texW, int texH, double sx, double sy, dou
     }
 }
 
+// What reaches the canvas, for a test's recorder (test_hooks.h).
+void RecordFill(int x0, int y0, int x1, int y1, Color c) {
+    if (!hooks.canvasRecorder) return;
+    TestCanvasDraw d = {};
+    d.kind = TestCanvasDraw::FILL;
+    d.rect[0] = x0, d.rect[1] = y0, d.rect[2] = x1, d.rect[3] = y1;
+    d.colour = c;
+    RecordCanvasDraw(d);
+}
+void RecordCopy(unsigned int id, Rectangle source, double sw, double sh, Vector2 pivot, double ox, double oy, double w,
+                double h, double degrees, bool aligned, Color tint) {
+    if (!hooks.canvasRecorder) return;
+    TestCanvasDraw d = {};
+    d.kind = aligned ? TestCanvasDraw::COPY : TestCanvasDraw::COPY_TURNED;
+    d.texture = id;
+    d.src[0] = source.x, d.src[1] = source.y, d.src[2] = sw, d.src[3] = sh;
+    // An axis-aligned copy's destination is its rectangle; a turned one
+    // keeps its pivot, with the origin apart.
+    d.dst[0] = aligned ? pivot.x - ox : pivot.x, d.dst[1] = aligned ? pivot.y - oy : pivot.y;
+    d.dst[2] = w, d.dst[3] = h;
+    d.origin[0] = aligned ? 0.0 : ox, d.origin[1] = aligned ? 0.0 : oy;
+    d.degrees = degrees;
+    d.colour = tint;
+    RecordCanvasDraw(d);
+}
+
 // A solid quad with corners given in screen pixels, in order around it
 // (for turned cameras); the colour runs from `top` along the edge from
 // corner 0 to corner 1 to `bottom` along the opposite one.
@@ -413,6 +440,11 @@ void FillQuad(const Vector2 *corners, Color top, Color bottom) {
     if (canvas::Active()) {
         const double c[4][2] = {{corners[0].x, corners[0].y}, {corners[1].x, corners[1].y},
                                 {corners[2].x, corners[2].y}, {corners[3].x, corners[3].y}};
+        TestCanvasDraw d = {};
+        d.kind = TestCanvasDraw::FILL_TURNED;
+        std::memcpy(d.corners, c, sizeof c);
+        d.colour = top, d.bottom = bottom;
+        RecordCanvasDraw(d);
         canvas::FillTurned(c, top, bottom);
         return;
     }
@@ -461,6 +493,7 @@ void FillRectGradient(float x, float y, float w, float h, Color top, Color botto
         return;
     }
     if (flat && direct) {
+        RecordFill(x0, y0, x1, y1, top);
         canvas::FillRect(x0, y0, x1, y1, top);
         return;
     }
@@ -482,6 +515,7 @@ void FillRectGradient(float x, float y, float w, float h, Color top, Color botto
             return (Uint8)std::lround(p + (q - p) * t);
         };
         const Color c = {mix(top.r, bottom.r), mix(top.g, bottom.g), mix(top.b, bottom.b), mix(top.a, bottom.a)};
+        RecordFill(x0, row, x1, row + 1, c);
         canvas::FillRect(x0, row, x1, row + 1, c);
     }
 }
@@ -535,6 +569,10 @@ void EndDrawing(void) {
 void ClearBackground(Color color) {
     if (!win.renderer) return;
     if (canvas::Active()) {
+        TestCanvasDraw d = {};
+        d.kind = TestCanvasDraw::CLEAR;
+        d.colour = color;
+        RecordCanvasDraw(d);
         canvas::Clear(color);
         return;
     }
@@ -612,6 +650,7 @@ void DrawTexturePro(Texture2D texture, Rectangle source, Rectangle dest, Vector2
     if (canvas::Active()) {
         int texW = 0, texH = 0;
         const uint8_t *texels = TexelsFor(texture.id, &texW, &texH);
+        RecordCopy(texture.id, source, sw, sh, pivot, ox, oy, w, h, aligned ? 0.0 : degrees, aligned, tint);
         if (aligned)
             canvas::Copy(texels, texW, texH, source.x, source.y, sw, sh, pivot.x - ox, pivot.y - oy, w, h, tint,
                          texture.id);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "raylib.h"
+#include "testing.h"
 
 namespace plat {
 
@@ -30,11 +31,18 @@ struct TestHooks {
     long long driverWaitNs = 0;  // EndDrawing waiting for the OpenGL driver
     bool audioFailureAsError = false;  // InitAudioDevice reports a failed device at LOG_ERROR
     int pixelFramesEvery = 1;  // software canvas writes pixels every n-th frame
+    // Handed every draw that reaches the canvas (TestRecordCanvasDraws).
+    std::function<void(const TestCanvasDraw &)> canvasRecorder;
     std::vector<uint8_t> lastFrame;  // RGBA, lastFrameW x lastFrameH
     int lastFrameW = 0;
     int lastFrameH = 0;
 };
 extern TestHooks hooks;
+
+// Hands a draw to the canvas recorder, when one is set.
+inline void RecordCanvasDraw(const TestCanvasDraw &draw) {
+    if (hooks.canvasRecorder) hooks.canvasRecorder(draw);
+}
 
 // Reads the whole back buffer as RGBA (alpha forced to 255); false when
 // there is no renderer.

@@ -97,6 +97,33 @@ bool TestSaveLastFramePNG(const char *fileName);
 // after draws made outside a frame). The caller unloads it.
 Image TestReadBackBuffer(void);
 
+// --- Canvas draws ------------------------------------------------------------
+// One draw as it reaches the software canvas, in window pixels, after the
+// camera, tiling and text have been worked out: what a program on SDL's own
+// renderer would hand to it. Textures are named by id (texels from
+// TestTextureTexels).
+struct TestCanvasDraw {
+    enum Kind { CLEAR, FILL, COPY, COPY_TURNED, FILL_TURNED } kind;
+    unsigned int texture;  // COPY, COPY_TURNED
+    // COPY: source window (texels; a negative size mirrors) and destination
+    // rectangle. COPY_TURNED: the same source, the pivot (x, y) and the
+    // unturned size (w, h) in dst, the pivot's place in that rectangle in
+    // origin, the turn in degrees (clockwise).
+    double src[4], dst[4], origin[2], degrees;
+    int rect[4];           // FILL: pixels [x0, x1) x [y0, y1)
+    double corners[4][2];  // FILL_TURNED, in order around the quad
+    Color colour;          // CLEAR and FILL colour, the tint, FILL_TURNED's top colour
+    Color bottom;          // FILL_TURNED's bottom colour
+};
+// While a recorder is set, every draw that reaches the canvas is handed to
+// it first (software renderer only). Pass nullptr to stop.
+void TestRecordCanvasDraws(std::function<void(const TestCanvasDraw &draw)> recorder);
+// Draws a recorded draw on the canvas again, as it was drawn first.
+void TestReplayCanvasDraw(const TestCanvasDraw &draw);
+// A copy of a texture's texels as kept in CPU memory (R8G8B8A8); an empty
+// image when it has none. The caller unloads it.
+Image TestTextureTexels(Texture2D texture);
+
 // --- Sound device -------------------------------------------------------------
 // On: InitAudioDevice reports an output device it cannot open or start at
 // LOG_ERROR, as raylib 3.5's audio back end does, so that (unless
