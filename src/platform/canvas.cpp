@@ -2,21 +2,21 @@
 // owns the surface that renderer draws into and writes the common draws
 // (axis-aligned textured copies with tint and blending, filled rectangles,
 // clears) straight into its pixels. SDL's generic scaled, blended and
-// tinted blitters cost several nanoseconds a pixel; the loops here handle
-// whole runs of pixels that show one texel, skip fully transparent texels,
-// store opaque ones and repeat finished rows where a texel row covers
-// several pixel rows. Turned pictures and rectangles are drawn here too,
-// over the pixels OpenGL would cover (quad_cover.cpp), so nothing is left
-// to SDL's own drawing.
+// tinted blitters cost several nanoseconds a pixel; the loops here visit
+// only the texels that show (a texture's texel store knows them by their
+// masks, 16 texels at a time), store opaque runs spread over their pixels
+// and blend the rest (pixel_spans.cpp), each source row worked out once for
+// all the pixel rows it covers. Turned pictures and rectangles are drawn
+// here too, over the pixels OpenGL would cover (quad_cover.cpp), so nothing
+// is left to SDL's own drawing.
 //
-// Pixels are 32-bit words with red in bits 16-23, green in 8-15 and blue in
-// 0-7 (SDL's ARGB8888 or its alpha-less twin RGB888); texture texels are the
-// layer's RGBA bytes, read as little-endian words.
+// Pixels are 32-bit words, alpha in the top byte, in the window surface's
+// own order where the loops can write it (red in bits 16-23 as in SDL's
+// ARGB8888 and RGB888, or in bits 0-7 as in ABGR8888 and BGR888), so that
+// presenting is a plain copy; texture texels are the layer's RGBA bytes,
+// read as little-endian words, their red and blue swapped where the canvas
+// has red high.
 #include <SDL.h>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -24,10 +24,11 @@
 
 #include "canvas.h"
 #include "edge_snap.h"
+#include "pixel_spans.h"
 #include "quad_cover.h"
 #include "test_hooks.h"
 #include "texel_runs.h"
-#include "texture_table.h"
+#include "texel_store.h"
 #include "window.h"
 
 namespace plat {
@@ -35,84 +36,32 @@ namespace canvas {
 
 namespace {
 
-
-// Pixels [x0, x1) of a row that a source row leaves (0), stores (1) or
-// blends (2).
-struct Span {
-    int x0, x1, kind;
-};
 // The texel runs of a copy's two axes.
 std::vector<TexelRun> xRuns, yRuns;
-std::vector<Span> spans;
-// A stored row, pixel by pixel.
-std::vector<uint32_t> rowStore;
-// A blended row, pixel by pixel: the source colour premultiplied by its
-// alpha and the share of the pixel kept (255 - alpha), as four 16-bit lanes
-// in the pixel's byte order (blue, green, red, alpha). A transparent texel
-// keeps everything and an opaque one nothing, so one formula serves all.
-std::vector<uint64_t> rowSrc, rowKeep;
+// A blended row, pixel by pixel: the straight-alpha colour blended there,
+// in the canvas's order (fills, turned draws).
+std::vector<uint32_t> colours;
+// Red in bits 16-23, so the texels' red and blue trade places.
+bool redHigh = true;
 
 inline uint32_t *Row(int y) { return (uint32_t *)((uint8_t *)win.canvas->pixels + (size_t)y * win.canvas->pitch); }
 
-// Sets n pixels to one value, four at a time where SSE2 is there (the
-// compiler leaves a plain fill a store per pixel).
-inline void FillPixels(uint32_t *p, int n, uint32_t v) {
-    int i = 0;
-#if defined(__SSE2__)
-    const __m128i four = _mm_set1_epi32((int)v);
-    for (; i + 4 <= n; i += 4) _mm_storeu_si128((__m128i *)(p + i), four);
-#endif
-    for (; i < n; i++) p[i] = v;
-}
-
-inline uint64_t Lanes(uint32_t b, uint32_t g, uint32_t r, uint32_t a) {
-    return (uint64_t)b | ((uint64_t)g << 16) | ((uint64_t)r << 32) | ((uint64_t)a << 48);
-}
-
-// Sets pixels [x0, x1) of the blended row to one straight-alpha colour.
-inline void SetRowColour(int x0, int x1, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
-    const uint64_t src = Lanes(b * a, g * a, r * a, 255 * a);
-    const uint32_t k = 255 - a;
-    const uint64_t keep = Lanes(k, k, k, k);
-    for (int x = x0; x < x1; x++) rowSrc[x] = src, rowKeep[x] = keep;
-}
-
-// Blends the blended row's pixels [x0, x1) over a canvas row:
-// out = (src + dst * keep) / 255, rounded, lane by lane.
-void BlendRow(uint32_t *row, int x0, int x1) {
-    const uint64_t *src = rowSrc.data(), *keep = rowKeep.data();
-    int x = x0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
-    for (; x + 4 <= x1; x += 4) {
-        __m128i d = _mm_loadu_si128((const __m128i *)(row + x));
-        __m128i lo = _mm_unpacklo_epi8(d, zero), hi = _mm_unpackhi_epi8(d, zero);
-        lo = _mm_add_epi16(_mm_mullo_epi16(lo, _mm_loadu_si128((const __m128i *)(keep + x))),
-                           _mm_loadu_si128((const __m128i *)(src + x)));
-        hi = _mm_add_epi16(_mm_mullo_epi16(hi, _mm_loadu_si128((const __m128i *)(keep + x + 2))),
-                           _mm_loadu_si128((const __m128i *)(src + x + 2)));
-        lo = _mm_add_epi16(lo, half);
-        hi = _mm_add_epi16(hi, half);
-        lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
-        hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
-        _mm_storeu_si128((__m128i *)(row + x), _mm_packus_epi16(lo, hi));
-    }
-#endif
-    for (; x < x1; x++) {
-        const uint32_t d = row[x];
-        uint64_t v = (uint64_t)(d & 0xFF) | ((uint64_t)(d & 0xFF00) << 8) | ((uint64_t)(d & 0xFF0000) << 16) |
-                     ((uint64_t)(d & 0xFF000000u) << 24);
-        // Each lane stays below 65536, so the lanes never carry into each other.
-        v = v * (keep[x] & 0xFFFF) + src[x] + 0x0080008000800080ull;
-        v = ((v + ((v >> 8) & 0x00FF00FF00FF00FFull)) >> 8) & 0x00FF00FF00FF00FFull;
-        row[x] = (uint32_t)(v & 0xFF) | (uint32_t)((v >> 8) & 0xFF00) | (uint32_t)((v >> 16) & 0xFF0000) |
-                 (uint32_t)((v >> 24) & 0xFF000000u);
-    }
+// A colour as a canvas pixel.
+inline uint32_t PixelOf(Color c) {
+    const uint32_t rgba = (uint32_t)c.r | (uint32_t)c.g << 8 | (uint32_t)c.b << 16 | (uint32_t)c.a << 24;
+    return redHigh ? pixels::SwapRedBlue(rgba) : rgba;
 }
 
 // A test run may ask for pixels in only every n-th frame (the frame being
 // drawn is number frameCount + 1).
 bool PixelsOff() { return hooks.pixelFramesEvery > 1 && (hooks.frameCount + 1) % hooks.pixelFramesEvery != 0; }
+
+// Blends the blended row's colours [x0, x1) over a canvas row.
+inline void BlendRow(int y, int x0, int x1) {
+    pixels::Blend(Row(y) + x0, colours.data() + x0, x1 - x0);
+}
+
+void PreparePlans(int width);
 
 }  // namespace
 
@@ -124,7 +73,9 @@ bool Create() {
     // The window surface's own format when it is one the loops write, so
     // presenting is a plain copy.
     Uint32 format = screen->format->format;
-    if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) format = SDL_PIXELFORMAT_ARGB8888;
+    if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888 && format != SDL_PIXELFORMAT_ABGR8888 &&
+        format != SDL_PIXELFORMAT_BGR888)
+        format = SDL_PIXELFORMAT_ARGB8888;
     SDL_Surface *surface = SDL_CreateRGBSurfaceWithFormat(0, win.width, win.height, 32, format);
     if (!surface) return false;
     SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
@@ -135,12 +86,11 @@ bool Create() {
     }
     win.canvas = surface;
     win.renderer = renderer;
+    redHigh = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
     xRuns.assign((size_t)win.width + 1, TexelRun{});
     yRuns.assign((size_t)win.height + 1, TexelRun{});
-    spans.assign((size_t)win.width + 1, Span{});
-    rowStore.assign((size_t)win.width + 4, 0);
-    rowSrc.assign((size_t)win.width + 4, 0);
-    rowKeep.assign((size_t)win.width + 4, 0);
+    colours.assign((size_t)win.width + 4, 0);
+    PreparePlans(win.width);
     return true;
 }
 
@@ -156,126 +106,216 @@ void Present() {
 
 void Clear(Color c) {
     if (PixelsOff()) return;
-    const uint32_t v = 0xFF000000u | ((uint32_t)c.r << 16) | ((uint32_t)c.g << 8) | c.b;
-    for (int y = 0; y < win.canvas->h; y++) FillPixels(Row(y), win.canvas->w, v);
+    c.a = 255;
+    const uint32_t v = PixelOf(c);
+    for (int y = 0; y < win.canvas->h; y++) pixels::Fill(Row(y), win.canvas->w, v);
 }
 
 void FillRect(int x0, int y0, int x1, int y1, Color c) {
     x0 = std::max(x0, 0), y0 = std::max(y0, 0);
     x1 = std::min(x1, win.canvas->w), y1 = std::min(y1, win.canvas->h);
     if (x0 >= x1 || y0 >= y1 || c.a == 0 || PixelsOff()) return;
-    if (c.a == 255) {
-        const uint32_t v = 0xFF000000u | ((uint32_t)c.r << 16) | ((uint32_t)c.g << 8) | c.b;
-        for (int y = y0; y < y1; y++) FillPixels(Row(y) + x0, x1 - x0, v);
-        return;
+    const uint32_t v = PixelOf(c);
+    for (int y = y0; y < y1; y++) {
+        if (c.a == 255)
+            pixels::Fill(Row(y) + x0, x1 - x0, v);
+        else
+            pixels::BlendOne(Row(y) + x0, x1 - x0, v);
     }
-    SetRowColour(x0, x1, c.r, c.g, c.b, c.a);
-    for (int y = y0; y < y1; y++) BlendRow(Row(y), x0, x1);
 }
 
 namespace {
 
-// The tint of a copy: it scales each channel, rounded down; white changes
-// nothing.
+// A copy's tint, in the texels' order; white changes nothing. Under a tint
+// of full alpha opaque texels stay opaque.
 struct Tint {
     bool white;
-    uint32_t r, g, b, a;
+    uint32_t word;
+    bool keepsOpaque;
 };
 
-// The copies' inner loops, written out in Copy's own loop by the compiler.
-#define CANVAS_INLINE inline __attribute__((always_inline))
+// Pixels [x0, x1) of a row (counted from the copy's first pixel) that a
+// source row stores (opaque texels) or blends over what is there.
+struct Span {
+    int x0, x1;
+    bool store;
+};
 
-// Sorts run rx of a source row (texels src) into the row's spans: its
-// texel stored (in store), blended (in the blended row) or left.
-CANVAS_INLINE void SortRun(const TexelRun &rx, const uint32_t *src, const Tint &t, uint32_t *store, int &ns) {
-    const uint32_t p = src[rx.tex];
-    int kind = 0;
-    if (p >> 24) {
-        uint32_t r = p & 0xFF, g = (p >> 8) & 0xFF, b = (p >> 16) & 0xFF, a = p >> 24;
-        if (!t.white) r = r * t.r / 255, g = g * t.g / 255, b = b * t.b / 255, a = a * t.a / 255;
-        if (a == 255) {
-            kind = 1;
-            std::fill(store + rx.pix0, store + rx.pix1, 0xFF000000u | (r << 16) | (g << 8) | b);
-        } else if (a != 0) {
-            kind = 2;
-            SetRowColour(rx.pix0, rx.pix1, r, g, b, a);
+// What one source row of a copy puts on each pixel row it covers: its
+// spans, and the value of each of their pixels (the pixel stored, or the
+// straight-alpha colour blended), counted from the copy's first pixel.
+struct Plan {
+    Span *spans;
+    int ns, maxSpans;
+    uint32_t *values;
+    bool Add(int x0, int x1, bool store) {
+        if (ns > 0 && spans[ns - 1].store == store && spans[ns - 1].x1 == x0) {
+            spans[ns - 1].x1 = x1;
+            return true;
         }
+        // Mirrored runs come right to left.
+        if (ns > 0 && spans[ns - 1].store == store && spans[ns - 1].x0 == x1) {
+            spans[ns - 1].x0 = x0;
+            return true;
+        }
+        if (ns == maxSpans) return false;
+        spans[ns++] = {x0, x1, store};
+        return true;
     }
-    if (kind == 0) return;
-    // Neighbouring runs of one kind make one span (mirrored runs come right
-    // to left).
-    if (ns > 0 && spans[ns - 1].kind == kind && spans[ns - 1].x1 == rx.pix0)
-        spans[ns - 1].x1 = rx.pix1;
-    else if (ns > 0 && spans[ns - 1].kind == kind && spans[ns - 1].x0 == rx.pix1)
-        spans[ns - 1].x0 = rx.pix0;
-    else
-        spans[ns++] = {rx.pix0, rx.pix1, kind};
+};
+
+// A plan worked out for one copy and then dropped.
+std::vector<Span> scratchSpans;
+std::vector<uint32_t> scratchValues;
+
+// The plans of the last narrow copy, kept for the copies after it that
+// show the same texels of the same texture over the same pattern of pixels
+// (the tiles of a tiled picture, above all the two wave layers: a hundred
+// copies a frame of the same 64 x 64 window): those rows are only painted.
+// A plan depends on nothing else, so a kept one paints what a new one would.
+constexpr int KEPT_ROWS = 128, KEPT_WIDTH = 256, KEPT_SPANS = 64;
+struct KeptPlans {
+    const TexelStore *store = nullptr;
+    uint64_t version = 0;
+    uint32_t tint = 0;
+    int nx = 0;
+    std::vector<TexelRun> runs;  // counted from the copy's first pixel
+    int rowOf[KEPT_ROWS];        // texel row of each kept plan, -1 for none
+    std::vector<Span> spans;
+    std::vector<uint32_t> values;
+    int ns[KEPT_ROWS];
+};
+KeptPlans kept;
+
+void PreparePlans(int width) {
+    scratchSpans.assign((size_t)width + 1, Span{});
+    scratchValues.assign((size_t)width + 4, 0);
+    kept.store = nullptr;
+    kept.runs.assign((size_t)KEPT_WIDTH + 1, TexelRun{});
+    kept.spans.assign((size_t)KEPT_ROWS * KEPT_SPANS, Span{});
+    kept.values.assign((size_t)KEPT_ROWS * (KEPT_WIDTH + 4), 0);
+    for (int &r : kept.rowOf) r = -1;
 }
 
-// Runs [a, b) of an untinted copy, whose texels are opaque: stored as they
-// are, one span for them all.
-CANVAS_INLINE void StoreOpaqueRuns(int a, int b, const uint32_t *src, uint32_t *store, int &ns) {
-    for (int k = a; k < b; k++) {
-        const TexelRun &rx = xRuns[k];
-        const uint32_t p = src[rx.tex];
-        const uint32_t v = 0xFF000000u | ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
-        for (int x = rx.pix0; x < rx.pix1; x++) store[x] = v;
-    }
-    const int lo = xRuns[a].pix0, hi = xRuns[b - 1].pix1;
-    if (ns > 0 && spans[ns - 1].kind == 1 && spans[ns - 1].x1 == lo)
-        spans[ns - 1].x1 = hi;
-    else
-        spans[ns++] = {lo, hi, 1};
+// Whether the kept plans are those of a copy of store with this tint and
+// these x runs (pixels from px0); when not, and the copy is narrow enough,
+// they are made over for it, with no row planned yet.
+bool KeepPlansFor(const TexelStore *store, uint32_t tint, int nx, int px0, int width) {
+    if (width > KEPT_WIDTH) return false;
+    bool same = kept.store == store && kept.version == store->Version() && kept.tint == tint && kept.nx == nx;
+    for (int i = 0; same && i < nx; i++)
+        same = kept.runs[i].tex == xRuns[i].tex && kept.runs[i].pix0 == xRuns[i].pix0 - px0 &&
+               kept.runs[i].pix1 == xRuns[i].pix1 - px0;
+    if (same) return true;
+    kept.store = store, kept.version = store->Version(), kept.tint = tint, kept.nx = nx;
+    for (int i = 0; i < nx; i++) kept.runs[i] = {xRuns[i].tex, xRuns[i].pix0 - px0, xRuns[i].pix1 - px0};
+    for (int &r : kept.rowOf) r = -1;
+    return true;
 }
 
-// Sorts the nx runs of a source row whose runs show consecutive texels,
-// through the row's chunk bits (chunks: the used ones, opaqueChunks: the
-// opaque ones): runs over fully transparent chunks are skipped eight
-// texels at a time, opaque chunks of an untinted copy stored whole.
-CANVAS_INLINE void SortRowByChunks(int nx, int texW, const uint32_t *src, const uint64_t *chunks,
-                                   const uint64_t *opaqueChunks, const Tint &t, uint32_t *store, int &ns) {
-    // Pieces of runs up to the texture's right edge: runs i..end-1 show
-    // texels t0.. of this row, in order.
+inline uint32_t Canvas(uint32_t texel) { return redHigh ? pixels::SwapRedBlue(texel) : texel; }
+
+// Short runs are filled and blended here: below a few pixels a call costs
+// more than the pixels.
+inline void FillShort(uint32_t *dst, int n, uint32_t v) {
+    if (n <= 8)
+        for (int i = 0; i < n; i++) dst[i] = v;
+    else
+        pixels::Fill(dst, n, v);
+}
+
+// The texels of runs [a, b) (consecutive texels, texels[0] the first) as
+// values of the plan (pixels counted from px0). scale is the pixels every
+// run but the first and the last one covers (0 when they differ): those go
+// together through the SIMD loops.
+void SpreadRuns(uint32_t *values, int px0, const uint32_t *texels, int a, int b, int scale, int nx, const Tint &t) {
+    const int first = a;  // texels[k - first] is the texel of run k
+    auto one = [&](int k) {
+        const uint32_t v = t.white ? texels[k - first] : pixels::TintTexel(texels[k - first], t.word);
+        FillShort(values + xRuns[k].pix0 - px0, xRuns[k].pix1 - xRuns[k].pix0, Canvas(v));
+    };
+    if (scale == 0) {
+        for (int k = a; k < b; k++) one(k);
+        return;
+    }
+    if (a == 0 && a < b) one(a++);
+    if (b == nx && a < b) one(--b);
+    if (a >= b) return;
+    if (t.white)
+        pixels::Spread(values + xRuns[a].pix0 - px0, texels + (a - first), b - a, scale, redHigh);
+    else
+        pixels::SpreadTinted(values + xRuns[a].pix0 - px0, texels + (a - first), b - a, scale, redHigh, t.word);
+}
+
+// The plan of one source row of a copy whose runs show consecutive texels:
+// group by group of the texel store, only the texels that show, in runs of
+// one kind (stored or blended). False when the plan has no room for its
+// spans.
+bool PlanRowByGroups(const TexelStore &store, int texRow, int nx, int scale, const Tint &t, int px0, Plan &plan) {
+    const int texW = store.Width();
+    // Pieces up to the texture's right edge: runs i.. show texels t0.. of
+    // the row, in order.
     for (int i = 0; i < nx;) {
-        const int t0 = xRuns[i].tex, end = std::min(nx, i + (texW - t0));
-        const int c1 = (t0 + (end - i) - 1) / TEXTURE_CELL;
-        for (int c = t0 / TEXTURE_CELL; c <= c1;) {
-            const uint64_t word = chunks[c >> 6] >> (c & 63);
-            if (word == 0) {
-                c = (c | 63) + 1;
-                continue;
+        const int t0 = xRuns[i].tex, count = std::min(nx - i, texW - t0);
+        for (int g = t0 / TEXEL_GROUP; g <= (t0 + count - 1) / TEXEL_GROUP; g++) {
+            GroupMask m;
+            const uint32_t *texels = store.Group(texRow, g, &m);
+            const int base = g * TEXEL_GROUP;
+            const int lo = std::max(t0, base) - base, hi = std::min(t0 + count, base + TEXEL_GROUP) - base;
+            const uint32_t window = (uint32_t)((1u << hi) - 1) & ~(uint32_t)((1u << lo) - 1);
+            uint32_t shows = m.shows & window;
+            const uint32_t stored = t.keepsOpaque ? (m.opaque & shows) : 0;
+            while (shows) {
+                const int p = __builtin_ctz(shows);
+                const bool keep = (stored >> p) & 1;
+                // The run of this kind from texel p: up to the first texel
+                // of the other kind or one that does not show.
+                const uint32_t same = keep ? stored : (shows & ~stored);
+                const int q = p + __builtin_ctz(~(same >> p));
+                const int a = i + (base + p - t0), b = i + (base + q - t0);
+                SpreadRuns(plan.values, px0, texels + p, a, b, scale, nx, t);
+                if (!plan.Add(xRuns[a].pix0 - px0, xRuns[b - 1].pix1 - px0, keep)) return false;
+                shows &= ~(uint32_t)((1u << q) - 1);
             }
-            c += __builtin_ctzll(word);
-            if (c > c1) break;
-            const int a = std::max(i, i + c * TEXTURE_CELL - t0);
-            const int b = std::min(end, i + (c + 1) * TEXTURE_CELL - t0);
-            if (t.white && (opaqueChunks[c >> 6] >> (c & 63) & 1)) {
-                StoreOpaqueRuns(a, b, src, store, ns);
-            } else {
-                for (int k = a; k < b; k++) SortRun(xRuns[k], src, t, store, ns);
-            }
-            c++;
         }
-        i = end;
+        i += count;
     }
+    return true;
 }
 
-// The row's ns spans applied to every pixel row of [y0, y1): stored
-// pixels copied, blended ones blended.
-CANVAS_INLINE void PaintSpans(int y0, int y1, int ns, const uint32_t *store) {
+// The plan of one source row of any other copy (mirrored, or shrunk), run
+// by run.
+bool PlanRowByRuns(const TexelStore &store, int texRow, int nx, const Tint &t, int px0, Plan &plan) {
+    for (int k = 0; k < nx; k++) {
+        const TexelRun &rx = xRuns[k];
+        uint32_t v = store.Texel(rx.tex, texRow);
+        if (!t.white) v = pixels::TintTexel(v, t.word);
+        const uint32_t a = v >> 24;
+        if (a == 0) continue;
+        FillShort(plan.values + rx.pix0 - px0, rx.pix1 - rx.pix0, Canvas(v));
+        if (!plan.Add(rx.pix0 - px0, rx.pix1 - px0, a == 255)) return false;
+    }
+    return true;
+}
+
+// A plan painted on pixel rows [y0, y1) from pixel px0 on: stored pixels
+// copied, blended ones blended.
+void Paint(const Plan &plan, int px0, int y0, int y1) {
     for (int y = y0; y < y1; y++) {
-        uint32_t *row = Row(y);
-        for (int k = 0; k < ns; k++) {
-            const Span &sp = spans[k];
-            if (sp.kind == 1)
-                std::memcpy(row + sp.x0, store + sp.x0, (size_t)(sp.x1 - sp.x0) * 4);
-            else
-                BlendRow(row, sp.x0, sp.x1);
+        uint32_t *row = Row(y) + px0;
+        for (int k = 0; k < plan.ns; k++) {
+            const Span &sp = plan.spans[k];
+            const int n = sp.x1 - sp.x0;
+            if (sp.store) {
+                std::memcpy(row + sp.x0, plan.values + sp.x0, (size_t)n * 4);
+            } else if (n < 4) {
+                for (int i = sp.x0; i < sp.x1; i++) row[i] = pixels::BlendPixel(row[i], plan.values[i]);
+            } else {
+                pixels::Blend(row + sp.x0, plan.values + sp.x0, n);
+            }
         }
     }
 }
-
-#undef CANVAS_INLINE
 
 // Whether the nx x runs show consecutive texels (wrapping at the texture's
 // edge), as unmirrored copies at scale 1 or more do.
@@ -285,11 +325,22 @@ bool RunsConsecutive(int nx, int texW) {
     return consecutive;
 }
 
+// The pixels each of runs 1 .. nx - 2 covers, when that is the same for all
+// of them (and at least one); 0 otherwise.
+int InnerScale(int nx) {
+    if (nx < 3) return 0;
+    const int k = xRuns[1].pix1 - xRuns[1].pix0;
+    for (int i = 2; i < nx - 1; i++)
+        if (xRuns[i].pix1 - xRuns[i].pix0 != k) return 0;
+    return k;
+}
+
 }  // namespace
 
-void Copy(const uint8_t *texels, int texW, int texH, double sx, double sy, double sw, double sh, double dx, double dy,
-          double dw, double dh, Color tint, unsigned int id) {
-    if (!texels || dw <= 0 || dh <= 0 || sw == 0 || sh == 0 || tint.a == 0) return;
+void Copy(const TexelStore *store, double sx, double sy, double sw, double sh, double dx, double dy, double dw,
+          double dh, Color tint) {
+    if (!store || !store->Held() || dw <= 0 || dh <= 0 || sw == 0 || sh == 0 || tint.a == 0) return;
+    const int texW = store->Width(), texH = store->Height();
     const int px0 = std::max(SnapEdgeX(dx), 0), px1 = std::min(SnapEdgeX(dx + dw), win.canvas->w);
     const int py0 = std::max(SnapEdgeY(dy), 0), py1 = std::min(SnapEdgeY(dy + dh), win.canvas->h);
     if (px0 >= px1 || py0 >= py1) return;
@@ -297,28 +348,42 @@ void Copy(const uint8_t *texels, int texW, int texH, double sx, double sy, doubl
     const int ny = TexelRuns({sy, std::fabs(sh), dy, dh, sh < 0}, py0, py1, texH, yRuns.data(), (int)yRuns.size());
     if (PixelsOff()) return;
 
-    // Where the runs show consecutive texels, the texture's chunk bits let
-    // each source row skip its fully transparent texels eight at a time:
-    // mostly empty pictures (waves, frames, the sea around the island) cost
-    // only what shows.
-    const bool consecutive = id != 0 && sw > 0 && RunsConsecutive(nx, texW);
-    const int chunkWords = ChunkWordsFor(texW);
-
-    const Tint t = {tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255, tint.r, tint.g, tint.b, tint.a};
-    uint32_t *store = rowStore.data();
+    const bool white = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+    const Tint t = {white, (uint32_t)tint.r | (uint32_t)tint.g << 8 | (uint32_t)tint.b << 16 | (uint32_t)tint.a << 24,
+                    tint.a == 255};
+    // Where the runs show consecutive texels, each source row is read group
+    // by group, only where its texels show: mostly empty pictures (waves,
+    // frames, the sea around the island) cost only what shows.
+    const bool consecutive = sw > 0 && RunsConsecutive(nx, texW);
+    const int scale = consecutive ? InnerScale(nx) : 0;
+    const bool keep = KeepPlansFor(store, t.word, nx, px0, px1 - px0);
     for (int j = 0; j < ny; j++) {
         const TexelRun &ry = yRuns[j];
-        const uint32_t *src = (const uint32_t *)texels + (size_t)ry.tex * texW;
-        // The source row once: its pixels sorted into spans to leave, to
-        // store and to blend, then applied to every pixel row it covers.
-        int ns = 0;
-        const uint64_t *chunks = consecutive ? TexelRowChunks(id, ry.tex) : nullptr;
-        if (!chunks) {
-            for (int i = 0; i < nx; i++) SortRun(xRuns[i], src, t, store, ns);
+        if (!store->RowShows(ry.tex)) continue;
+        // The source row's plan once, painted on every pixel row it covers;
+        // a kept one when there is one.
+        const int slot = ry.tex % KEPT_ROWS;
+        Plan plan = {kept.spans.data() + (size_t)slot * KEPT_SPANS, 0, KEPT_SPANS,
+                     kept.values.data() + (size_t)slot * (KEPT_WIDTH + 4)};
+        if (keep && kept.rowOf[slot] == ry.tex) {
+            plan.ns = kept.ns[slot];
         } else {
-            SortRowByChunks(nx, texW, src, chunks, chunks + chunkWords, t, store, ns);
+            bool planned = false;
+            if (keep) {
+                kept.rowOf[slot] = -1;
+                planned = consecutive ? PlanRowByGroups(*store, ry.tex, nx, scale, t, px0, plan)
+                                      : PlanRowByRuns(*store, ry.tex, nx, t, px0, plan);
+                if (planned) kept.rowOf[slot] = ry.tex, kept.ns[slot] = plan.ns;
+            }
+            if (!planned) {
+                plan = {scratchSpans.data(), 0, (int)scratchSpans.size(), scratchValues.data()};
+                if (consecutive)
+                    PlanRowByGroups(*store, ry.tex, nx, scale, t, px0, plan);
+                else
+                    PlanRowByRuns(*store, ry.tex, nx, t, px0, plan);
+            }
         }
-        PaintSpans(ry.pix0, ry.pix1, ns, store);
+        Paint(plan, px0, ry.pix0, ry.pix1);
     }
 }
 
@@ -342,17 +407,17 @@ void FillTurned(const double corners[4][2], Color top, Color bottom) {
         for (int x = xa; x < xb; x++) {
             const double t = std::clamp((ax * (y + 0.5 - corners[0][1]) - ay * (x + 0.5 - corners[0][0])) / span,
                                         0.0, 1.0);
-            auto mix = [t](unsigned char p, unsigned char q) { return (uint32_t)std::lround(p + (q - p) * t); };
-            SetRowColour(x, x + 1, mix(top.r, bottom.r), mix(top.g, bottom.g), mix(top.b, bottom.b),
-                         mix(top.a, bottom.a));
+            auto mix = [t](unsigned char p, unsigned char q) { return (unsigned char)std::lround(p + (q - p) * t); };
+            colours[x] = PixelOf({mix(top.r, bottom.r), mix(top.g, bottom.g), mix(top.b, bottom.b), mix(top.a, bottom.a)});
         }
-        BlendRow(Row(y), xa, xb);
+        BlendRow(y, xa, xb);
     }
 }
 
-void CopyTurned(const uint8_t *texels, int texW, int texH, double sx, double sy, double sw, double sh, double px,
-                double py, double ox, double oy, double dw, double dh, double degrees, Color tint) {
-    if (!texels || dw <= 0 || dh <= 0 || sw == 0 || sh == 0 || tint.a == 0) return;
+void CopyTurned(const TexelStore *store, double sx, double sy, double sw, double sh, double px, double py, double ox,
+                double oy, double dw, double dh, double degrees, Color tint) {
+    if (!store || !store->Held() || dw <= 0 || dh <= 0 || sw == 0 || sh == 0 || tint.a == 0) return;
+    const int texW = store->Width(), texH = store->Height();
     const bool flipX = sw < 0, flipY = sh < 0;
     // Whole texels of the source window, as the other renderers take them.
     const double u0 = std::round(sx), v0 = std::round(sy);
@@ -379,9 +444,8 @@ void CopyTurned(const uint8_t *texels, int texW, int texH, double sx, double sy,
 
     const double a = degrees * (PI / 180.0), c = std::cos(a), s = std::sin(a);
     const bool white = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
-    const uint32_t tr = tint.r, tg = tint.g, tb = tint.b, ta = tint.a;
+    const uint32_t tintWord = (uint32_t)tint.r | (uint32_t)tint.g << 8 | (uint32_t)tint.b << 16 | (uint32_t)tint.a << 24;
     const double ku = (double)uw / dw, kv = (double)vh / dh;
-    const uint32_t *tx = (const uint32_t *)texels;
     // A source window inside the texture needs no wrapping per pixel.
     const bool inside = u0 >= 0 && v0 >= 0 && u0 + uw <= texW && v0 + vh <= texH;
     for (int y = std::max(cover.rowTop, 0); y < std::min(cover.rowEnd, win.canvas->h); y++) {
@@ -400,12 +464,11 @@ void CopyTurned(const uint8_t *texels, int texW, int texH, double sx, double sy,
             if (flipY) iv = vh - 1 - iv;
             long long u = (long long)u0 + iu, v = (long long)v0 + iv;
             if (!inside) u = ((u % texW) + texW) % texW, v = ((v % texH) + texH) % texH;
-            const uint32_t p = tx[(size_t)v * texW + (size_t)u];
-            uint32_t r = p & 0xFF, g = (p >> 8) & 0xFF, b = (p >> 16) & 0xFF, al = p >> 24;
-            if (!white) r = r * tr / 255, g = g * tg / 255, b = b * tb / 255, al = al * ta / 255;
-            SetRowColour(x, x + 1, r, g, b, al);
+            uint32_t p = store->Texel((int)u, (int)v);
+            if (!white) p = pixels::TintTexel(p, tintWord);
+            colours[x] = redHigh ? pixels::SwapRedBlue(p) : p;
         }
-        BlendRow(Row(y), xa, xb);
+        BlendRow(y, xa, xb);
     }
 }
 

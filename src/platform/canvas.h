@@ -9,6 +9,9 @@
 #include "raylib.h"
 
 namespace plat {
+
+class TexelStore;
+
 namespace canvas {
 
 bool Create();
@@ -22,11 +25,10 @@ void Clear(Color c);
 // Pixels [x0, x1) x [y0, y1), source-over.
 void FillRect(int x0, int y0, int x1, int y1, Color c);
 // An axis-aligned textured copy in screen pixels (a negative source size
-// mirrors), nearest-sampled, tinted and blended source-over.
-// With id, a texture with chunk bits (TexelRowChunks) skips its fully
-// transparent texels eight at a time.
-void Copy(const uint8_t *texels, int texW, int texH, double sx, double sy, double sw, double sh, double dx, double dy,
-          double dw, double dh, Color tint, unsigned int id = 0);
+// mirrors) from a texture's texels, nearest-sampled, tinted and blended
+// source-over.
+void Copy(const TexelStore *texels, double sx, double sy, double sw, double sh, double dx, double dy, double dw,
+          double dh, Color tint);
 // A quad with corners in window pixels, in order around it, the colour
 // running from `top` along the edge from corner 0 to corner 1 to `bottom`
 // along the opposite edge; blended source-over.
@@ -34,8 +36,8 @@ void FillTurned(const double corners[4][2], Color top, Color bottom);
 // The same turned by degrees clockwise about (px, py), where the point
 // (ox, oy) of the unturned destination (dw x dh) sits; the source window is
 // taken in whole texels.
-void CopyTurned(const uint8_t *texels, int texW, int texH, double sx, double sy, double sw, double sh, double px,
-                double py, double ox, double oy, double dw, double dh, double degrees, Color tint);
+void CopyTurned(const TexelStore *texels, double sx, double sy, double sw, double sh, double px, double py, double ox,
+                double oy, double dw, double dh, double degrees, Color tint);
 
 }  // namespace canvas
 }  // namespace plat

@@ -1,13 +1,12 @@
-// What a texture's texels leave empty. For the GPU renderers: a map of
+// What a texture's texels leave empty, for the GPU renderers: a map of
 // TEXTURE_CELL x TEXTURE_CELL cells with texels that show, so that mostly
 // empty pictures (waves, frames, the island's sea) are drawn only where
-// they show. For the canvas: per texel row, which chunks of TEXTURE_CELL
-// texels hold texels that show and which are all opaque, worked out when a
-// row is first drawn.
+// they show.
 #include "cell_map.h"
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace plat {
 
@@ -76,7 +75,7 @@ void MapCells(TextureSlot &slot, const uint8_t *rgba) {
 }
 
 void RemapCells(TextureSlot &slot, int x0, int y0, int w, int h, const uint8_t *src) {
-    const bool cpuCopy = !slot.pixels.empty();
+    const bool cpuCopy = slot.texels.Held();
     if (slot.cellUsed.empty()) SizeCellMap(slot, 1);  // no map: every cell was in use
     const int x1 = x0 + w, y1 = y0 + h;
     const int cx0 = x0 / TEXTURE_CELL, cx1 = (x1 - 1) / TEXTURE_CELL;
@@ -94,8 +93,18 @@ void RemapCells(TextureSlot &slot, int x0, int y0, int w, int h, const uint8_t *
         const int ax0 = cx0 * TEXTURE_CELL, ay0 = cy0 * TEXTURE_CELL;
         const int ax1 = std::min((cx1 + 1) * TEXTURE_CELL, slot.width);
         const int ay1 = std::min((cy1 + 1) * TEXTURE_CELL, slot.height);
-        MarkUsedCells(slot, &slot.pixels[((size_t)ay0 * slot.width + ax0) * 4], (size_t)slot.width * 4, ax0, ay0, ax1,
-                      ay1);
+        if (const uint8_t *whole = slot.texels.Whole()) {
+            MarkUsedCells(slot, whole + ((size_t)ay0 * slot.width + ax0) * 4, (size_t)slot.width * 4, ax0, ay0, ax1, ay1);
+        } else {
+            // Texels kept in blocks: the cells' texels read out first.
+            std::vector<uint8_t> part((size_t)(ax1 - ax0) * (ay1 - ay0) * 4);
+            for (int y = ay0; y < ay1; y++)
+                for (int x = ax0; x < ax1; x++) {
+                    const uint32_t t = slot.texels.Texel(x, y);
+                    memcpy(&part[((size_t)(y - ay0) * (ax1 - ax0) + (x - ax0)) * 4], &t, 4);
+                }
+            MarkUsedCells(slot, part.data(), (size_t)(ax1 - ax0) * 4, ax0, ay0, ax1, ay1);
+        }
     } else {
         MarkUsedCells(slot, src, (size_t)w * 4, x0, y0, x1, y1);
     }
@@ -109,26 +118,6 @@ bool CellsEmpty(const TextureSlot &slot, int x, int y, int w, int h) {
         for (int cx = cx0; cx <= cx1; cx++)
             if (slot.cellUsed[(size_t)cy * slot.cellsW + cx]) return false;
     return true;
-}
-
-void PrepareRowChunks(TextureSlot &slot) {
-    slot.chunkWords = ChunkWordsFor(slot.width);
-    slot.rowChunks.assign((size_t)slot.chunkWords * 2 * slot.height, 0);
-    slot.rowChunksKnown.assign((size_t)slot.height, 0);
-}
-
-void WorkOutRowChunks(TextureSlot &slot, int row) {
-    uint64_t *bits = slot.rowChunks.data() + (size_t)row * 2 * slot.chunkWords;
-    const uint8_t *texels = slot.pixels.data() + (size_t)row * slot.width * 4;
-    uint64_t *opaque = bits + slot.chunkWords;
-    std::fill(bits, bits + 2 * slot.chunkWords, 0);
-    for (int x = 0, c = 0; x < slot.width; x += TEXTURE_CELL, c++) {
-        const int n = std::min(TEXTURE_CELL, slot.width - x);
-        const uint64_t bit = (uint64_t)1 << (c & 63);
-        if (AnyAlpha(texels + (size_t)x * 4, n)) bits[c >> 6] |= bit;
-        if (AllOpaque(texels + (size_t)x * 4, n)) opaque[c >> 6] |= bit;
-    }
-    slot.rowChunksKnown[row] = 1;
 }
 
 }  // namespace plat

@@ -1,6 +1,6 @@
 // What a texture's texels leave empty (cell_map.cpp): the map of cells
-// with texels that show, which lets the GPU renderers skip the rest, and
-// the canvas's chunk bits of each texel row.
+// with texels that show, which lets the GPU renderers skip the rest (the
+// canvas reads its texel store's masks instead).
 #ifndef PEBBLEHEART_PLATFORM_CELL_MAP_H
 #define PEBBLEHEART_PLATFORM_CELL_MAP_H
 
@@ -27,11 +27,6 @@ void ClearCellMap(TextureSlot &slot);
 void RemapCells(TextureSlot &slot, int x0, int y0, int w, int h, const uint8_t *src);
 // Every cell under [x, x + w) x [y, y + h) is empty (the slot has a map).
 bool CellsEmpty(const TextureSlot &slot, int x, int y, int w, int h);
-
-// Room for the canvas's chunk bits of every row, none worked out yet.
-void PrepareRowChunks(TextureSlot &slot);
-// Works out the chunk bits of one texel row from the CPU copy.
-void WorkOutRowChunks(TextureSlot &slot, int row);
 
 }  // namespace plat
 

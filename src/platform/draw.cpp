@@ -648,15 +648,12 @@ void DrawTexturePro(Texture2D texture, Rectangle source, Rectangle dest, Vector2
     }
     const bool aligned = halfTurn || IsAxisAligned(degrees);
     if (canvas::Active()) {
-        int texW = 0, texH = 0;
-        const uint8_t *texels = TexelsFor(texture.id, &texW, &texH);
+        const TexelStore *texels = TexelStoreFor(texture.id);
         RecordCopy(texture.id, source, sw, sh, pivot, ox, oy, w, h, aligned ? 0.0 : degrees, aligned, tint);
         if (aligned)
-            canvas::Copy(texels, texW, texH, source.x, source.y, sw, sh, pivot.x - ox, pivot.y - oy, w, h, tint,
-                         texture.id);
+            canvas::Copy(texels, source.x, source.y, sw, sh, pivot.x - ox, pivot.y - oy, w, h, tint);
         else
-            canvas::CopyTurned(texels, texW, texH, source.x, source.y, sw, sh, pivot.x, pivot.y, ox, oy, w, h, degrees,
-                               tint);
+            canvas::CopyTurned(texels, source.x, source.y, sw, sh, pivot.x, pivot.y, ox, oy, w, h, degrees, tint);
         return;
     }
     SDL_Texture *tex = TextureFor(texture.id);

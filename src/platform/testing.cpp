@@ -208,28 +208,25 @@ void TestRecordCanvasDraws(std::function<void(const TestCanvasDraw &draw)> recor
 
 void TestReplayCanvasDraw(const TestCanvasDraw &d) {
     if (!canvas::Active()) return;
-    int w = 0, h = 0;
-    const uint8_t *texels = nullptr;
     switch (d.kind) {
     case TestCanvasDraw::CLEAR: canvas::Clear(d.colour); break;
     case TestCanvasDraw::FILL: canvas::FillRect(d.rect[0], d.rect[1], d.rect[2], d.rect[3], d.colour); break;
     case TestCanvasDraw::FILL_TURNED: canvas::FillTurned(d.corners, d.colour, d.bottom); break;
     case TestCanvasDraw::COPY:
-        texels = TexelsFor(d.texture, &w, &h);
-        canvas::Copy(texels, w, h, d.src[0], d.src[1], d.src[2], d.src[3], d.dst[0], d.dst[1], d.dst[2], d.dst[3],
-                     d.colour, d.texture);
+        canvas::Copy(TexelStoreFor(d.texture), d.src[0], d.src[1], d.src[2], d.src[3], d.dst[0], d.dst[1], d.dst[2],
+                     d.dst[3], d.colour);
         break;
     case TestCanvasDraw::COPY_TURNED:
-        texels = TexelsFor(d.texture, &w, &h);
-        canvas::CopyTurned(texels, w, h, d.src[0], d.src[1], d.src[2], d.src[3], d.dst[0], d.dst[1], d.origin[0],
-                           d.origin[1], d.dst[2], d.dst[3], d.degrees, d.colour);
+        canvas::CopyTurned(TexelStoreFor(d.texture), d.src[0], d.src[1], d.src[2], d.src[3], d.dst[0], d.dst[1],
+                           d.origin[0], d.origin[1], d.dst[2], d.dst[3], d.degrees, d.colour);
         break;
     }
 }
 
 Image TestTextureTexels(Texture2D texture) {
-    int w = 0, h = 0;
-    const uint8_t *texels = TexelsFor(texture.id, &w, &h);
+    const TexelStore *texels = TexelStoreFor(texture.id);
     if (!texels) return ImageFromBytes({}, 0, 0);
-    return ImageFromBytes(std::vector<uint8_t>(texels, texels + (size_t)w * h * 4), w, h);
+    std::vector<uint8_t> rgba((size_t)texels->Width() * texels->Height() * 4);
+    texels->CopyOut(rgba.data());
+    return ImageFromBytes(rgba, texels->Width(), texels->Height());
 }

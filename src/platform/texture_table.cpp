@@ -18,13 +18,6 @@ namespace plat {
 
 namespace {
 
-// RGBA bytes of a new texture, all zero (no texel written yet).
-TexelBytes ZeroTexels(size_t bytes) {
-    TexelBytes v;
-    v.resize(bytes);
-    return v;
-}
-
 std::vector<TextureSlot> textures;  // id n lives at index n - 1
 
 // Ids of render textures' depth buffers: above any texture id the table
@@ -57,6 +50,7 @@ TextureSlot *LiveSlot(unsigned int id) {
 }
 
 SDL_Texture *MakeSdlTexture(int w, int h, const uint8_t *rgba) {
+    if (!rgba) return nullptr;
     SDL_Texture *t = SDL_CreateTexture(win.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!t) return nullptr;
     SDL_UpdateTexture(t, nullptr, rgba, w * 4);
@@ -104,12 +98,7 @@ TexelRect WholeTexels(const Rectangle &rec) {
 // copy and the SDL texture, whichever the slot has.
 void StoreTexels(TextureSlot &slot, const TexelRect &r, const uint8_t *src) {
     const size_t stride = (size_t)r.w * 4;
-    if (!slot.pixels.empty())
-        for (long long y = 0; y < r.h; y++)
-            memcpy(&slot.pixels[((size_t)(r.y0 + y) * slot.width + (size_t)r.x0) * 4], src + (size_t)y * stride,
-                   stride);
-    if (!slot.rowChunksKnown.empty())
-        std::fill(slot.rowChunksKnown.begin() + r.y0, slot.rowChunksKnown.begin() + r.y0 + r.h, 0);
+    slot.texels.Update((int)r.x0, (int)r.y0, (int)r.w, (int)r.h, src);
     if (slot.sdl && win.renderer) {
         const SDL_Rect sr = {(int)r.x0, (int)r.y0, (int)r.w, (int)r.h};
         SDL_UpdateTexture(slot.sdl, &sr, src, (int)stride);
@@ -122,8 +111,8 @@ void StoreTexels(TextureSlot &slot, const TexelRect &r, const uint8_t *src) {
 void UpdateOpaque(TextureSlot &slot, const uint8_t *src, size_t n) {
     if (!AllOpaque(src, n))
         slot.opaque = false;
-    else if (!slot.opaque && !slot.pixels.empty())
-        slot.opaque = AllOpaque(slot.pixels.data(), slot.pixels.size() / 4);
+    else if (!slot.opaque && slot.texels.Held())
+        slot.opaque = slot.texels.AllOpaque();
 }
 
 }  // namespace
@@ -131,19 +120,32 @@ void UpdateOpaque(TextureSlot &slot, const uint8_t *src, size_t n) {
 SDL_Texture *TextureFor(unsigned int id) {
     TextureSlot *slot = LiveSlot(id);
     if (!slot) return nullptr;
-    if (!slot->sdl && win.renderer && !slot->pixels.empty()) {
-        slot->sdl = MakeSdlTexture(slot->width, slot->height, slot->pixels.data());
-        if (slot->sdl && !KeepCpuCopy(slot->width, slot->height)) TexelBytes().swap(slot->pixels);
+    if (!slot->sdl && win.renderer && slot->texels.Held()) {
+        // Texels kept in blocks go to the renderer whole.
+        TexelBytes whole;
+        const uint8_t *rgba = slot->texels.Whole();
+        if (!rgba) {
+            whole.resize((size_t)slot->width * slot->height * 4);
+            slot->texels.CopyOut(whole.data());
+            rgba = whole.data();
+        }
+        slot->sdl = MakeSdlTexture(slot->width, slot->height, rgba);
+        if (slot->sdl && !KeepCpuCopy(slot->width, slot->height)) slot->texels.Release();
     }
     return slot->sdl;
 }
 
+const TexelStore *TexelStoreFor(unsigned int id) {
+    const TextureSlot *slot = LiveSlot(id);
+    return slot && slot->texels.Held() ? &slot->texels : nullptr;
+}
+
 const uint8_t *TexelsFor(unsigned int id, int *width, int *height) {
     const TextureSlot *slot = LiveSlot(id);
-    if (!slot || slot->pixels.empty()) return nullptr;
+    if (!slot || !slot->texels.Whole()) return nullptr;
     *width = slot->width;
     *height = slot->height;
-    return slot->pixels.data();
+    return slot->texels.Whole();
 }
 
 bool TextureHasEmptyCells(unsigned int id) {
@@ -155,13 +157,6 @@ bool TextureAreaEmpty(unsigned int id, int x, int y, int w, int h) {
     const TextureSlot *slot = LiveSlot(id);
     if (!slot || slot->cellUsed.empty() || w <= 0 || h <= 0) return false;
     return CellsEmpty(*slot, x, y, w, h);
-}
-
-const uint64_t *TexelRowChunks(unsigned int id, int row) {
-    TextureSlot *slot = LiveSlot(id);
-    if (!slot || slot->chunkWords == 0 || row < 0 || row >= slot->height) return nullptr;
-    if (!slot->rowChunksKnown[row]) WorkOutRowChunks(*slot, row);
-    return slot->rowChunks.data() + (size_t)row * 2 * slot->chunkWords;
 }
 
 bool TextureIsOpaque(unsigned int id) {
@@ -228,11 +223,10 @@ Texture2D LoadTextureFromImage(Image image) {
             Warn("TEXTURE: cannot make a %dx%d texture: %s", image.width, image.height, SDL_GetError());
             return tex;
         }
-        if (!uploadOnly) slot.pixels = std::move(rgba);
+        if (!uploadOnly) slot.texels.Assign(image.width, image.height, pixels);
     } else {
-        slot.pixels = std::move(rgba);
+        slot.texels.Assign(image.width, image.height, pixels);
     }
-    if (canvas::Active()) PrepareRowChunks(slot);
     tex.id = AddTexture(std::move(slot));
     return tex;
 }
@@ -256,7 +250,6 @@ RenderTexture2D LoadRenderTexture(int width, int height) {
     slot.live = true;
     slot.width = width;
     slot.height = height;
-    const size_t bytes = (size_t)width * height * 4;
     if (win.renderer && !canvas::Active()) {
         // Every cell starts empty, so drawing skips them all until updates
         // bring texels.
@@ -266,10 +259,9 @@ RenderTexture2D LoadRenderTexture(int width, int height) {
             Warn("TEXTURE: cannot make a %dx%d render texture: %s", width, height, SDL_GetError());
             return target;
         }
-        if (KeepCpuCopy(width, height)) slot.pixels = ZeroTexels(bytes);
+        if (KeepCpuCopy(width, height)) slot.texels.Assign(width, height, nullptr);
     } else {
-        slot.pixels = ZeroTexels(bytes);
-        if (canvas::Active()) PrepareRowChunks(slot);
+        slot.texels.Assign(width, height, nullptr);
     }
     Texture2D tex = {0, width, height, 1, UNCOMPRESSED_R8G8B8A8};
     tex.id = AddTexture(std::move(slot));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "texel_allocator.h"
+#include "texel_store.h"
 
 namespace plat {
 
@@ -23,25 +24,16 @@ struct TextureSlot {
     int height = 0;
     bool opaque = false;  // every texel has alpha 255: drawn without blending when untinted
     SDL_Texture *sdl = nullptr;
-    TexelBytes pixels;  // RGBA bytes, only while there is no SDL texture
+    // The texels in CPU memory: always on the canvas, which draws from
+    // them; for the other renderers for small textures, and for any while
+    // there is no SDL texture.
+    TexelStore texels;
     // Cells of TEXTURE_CELL x TEXTURE_CELL texels, row by row: 1 where some
     // texel is not fully transparent. Empty unless some cell is empty
     // (cell_map.cpp).
     std::vector<uint8_t> cellUsed;
     int cellsW = 0, cellsH = 0;
-    // On the canvas: for every texel row, one bit per TEXTURE_CELL texels,
-    // set where one of them is not fully transparent (chunkWords 64-bit
-    // words), then as many words with a bit set where all of them are
-    // opaque. A row's bits are worked out when it is first drawn after a
-    // change (rowChunksKnown), so loading and updating stay cheap.
-    std::vector<uint64_t> rowChunks;
-    std::vector<uint8_t> rowChunksKnown;
-    int chunkWords = 0;
 };
-
-// The 64-bit words of one kind of chunk bits of a texel row width texels
-// wide.
-inline int ChunkWordsFor(int width) { return ((width + TEXTURE_CELL - 1) / TEXTURE_CELL + 63) / 64; }
 
 bool TextureHasEmptyCells(unsigned int id);
 // Every texel of [x, x + w) x [y, y + h) (inside the texture) is fully
@@ -51,13 +43,12 @@ bool TextureAreaEmpty(unsigned int id, int x, int y, int w, int h);
 // texture is empty, unloaded or there is no renderer.
 SDL_Texture *TextureFor(unsigned int id);
 bool TextureIsOpaque(unsigned int id);
-// The RGBA bytes of a texture kept in CPU memory (always while the canvas
-// is active) and its size, or nullptr.
+// The texels of a texture kept in CPU memory (always while the canvas is
+// active), or nullptr.
+const TexelStore *TexelStoreFor(unsigned int id);
+// The RGBA bytes of a texture kept whole in CPU memory and its size, or
+// nullptr (also for one kept in blocks).
 const uint8_t *TexelsFor(unsigned int id, int *width, int *height);
-// The chunk bits of one texel row of a texture drawn on the canvas (see
-// TextureSlot::rowChunks: the used chunks, then the opaque ones), nullptr
-// when the texture has none (not drawn from a CPU copy).
-const uint64_t *TexelRowChunks(unsigned int id, int row);
 // Called by CloseWindow before the renderer goes: SDL textures die with it.
 void DropRendererTextures();
 // Textures loaded and not yet unloaded.

@@ -8,7 +8,6 @@
 #include <random>
 
 #include "game/assets.h"
-#include "texture_table.h"
 #include "testing.h"
 #include "world/island.h"
 #include "world_support.h"
@@ -114,12 +113,8 @@ Image Compose(const std::string &tiles, const std::string (&trims)[TRIM_PASSES])
 }
 
 // The texels of a texture kept in CPU memory (without a window every
-// texture is), as an image that does not own them.
-Image TexelsOf(Texture2D tex) {
-    int w = 0, h = 0;
-    const uint8_t *texels = plat::TexelsFor(tex.id, &w, &h);
-    return Image{(void *)texels, w, h, 1, UNCOMPRESSED_R8G8B8A8};
-}
+// texture is), as an image the caller unloads.
+Image TexelsOf(Texture2D tex) { return TestTextureTexels(tex); }
 
 // --- Reading blocks back ---------------------------------------------------------
 
@@ -516,6 +511,7 @@ TEST(IslandTexture, TextureBuiltBandByBandHoldsTheComposedPicture) {
             Image texels = TexelsOf(target.texture);
             ASSERT_NE(texels.data, nullptr);
             ExpectSamePicture(texels, composed);
+            UnloadImage(texels);
             EXPECT_TRUE(std::equal(composedDone.begin(), composedDone.end(), trimDone));
             // The helpers are gone when the texture is handed over.
             EXPECT_EQ(ThreadCount(), threadsBefore);
@@ -540,6 +536,7 @@ TEST(IslandTexture, TextureBuiltBandByBandHoldsTheComposedPictureOfTheGameArt) {
     Image texels = TexelsOf(texIsland);
     ASSERT_NE(texels.data, nullptr);
     ExpectSamePicture(texels, composed);
+    UnloadImage(texels);
     UnloadRenderTexture(islandTarget);
     EXPECT_EQ(TestLiveTextureCount(), liveBefore);
     islandTarget = RenderTexture2D{};
