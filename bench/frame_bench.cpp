@@ -107,6 +107,7 @@ bool PrepareBusyState(benchmark::State &state) {
     if (texIsland.id == 0) {
         LoadIslandMap();
         BuildIslandTexture();
+        FinishIslandTexture();
     }
     if (ready) {
         RestoreBusyState();

@@ -26,6 +26,7 @@ bool StartGameWithoutIsland(benchmark::State &state) {
         state.SkipWithError(why.c_str());
         return false;
     }
+    StopIslandTexture();
     UnloadRenderTexture(islandTarget);
     islandTarget = RenderTexture2D{};
     texIsland = Texture2D{};
@@ -37,6 +38,7 @@ void BM_LoadAndBuildIsland(benchmark::State &state) {
     for (auto _ : state) {
         LoadIslandMap();
         BuildIslandTexture();
+        FinishIslandTexture();
         state.PauseTiming();
         UnloadRenderTexture(islandTarget);
         islandTarget = RenderTexture2D{};
@@ -45,6 +47,25 @@ void BM_LoadAndBuildIsland(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_LoadAndBuildIsland)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same up to the rows the title's first frame shows: what start-up
+// waits for before that frame; the rest is composed behind it.
+void BM_LoadAndBuildIslandForTheTitle(benchmark::State &state) {
+    if (!StartGameWithoutIsland(state)) return;
+    const Camera2D title = {{0, 0}, {4096, 4096}, 0, 1.0f};
+    for (auto _ : state) {
+        LoadIslandMap();
+        BuildIslandTexture();
+        ComposeIslandFor(title);
+        state.PauseTiming();
+        StopIslandTexture();
+        UnloadRenderTexture(islandTarget);
+        islandTarget = RenderTexture2D{};
+        texIsland = Texture2D{};
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoadAndBuildIslandForTheTitle)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The texture alone, with a given number of helper threads composing
 // beside the uploading thread (0: the calling thread composes too).

@@ -76,6 +76,13 @@ void DrawSpeechPanels(void) {
 
 void DrawFrame(void) {
     FollowAndShake();
+    // The island picture is finished band by band after start-up: a title
+    // frame waits only for the bands it shows, and from the first frame
+    // after the title on every band is there.
+    if (gamePhase > PHASE_TITLE)
+        FinishIslandTexture();
+    else
+        ComposeIslandFor(viewCamera);
 
     BeginDrawing();
     ClearBackground(SEA_COLOUR);

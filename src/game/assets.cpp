@@ -8,6 +8,8 @@
 
 #include <string.h>
 
+#include "world/island.h"
+
 Texture2D texMap32, texMap128, texCells, texWave01, texWave02, texTiles, texElements, texArrow,
     texTitle01, texTitle02, texShadow, texLurve, texUiOrbs, texUiStats, texUiCraft, texUiBorder,
     texUiPatterns, texIsland;
@@ -142,8 +144,11 @@ void UnloadAssets(void) {
     for (const Texture2D *t : textures) {
         // The island is the colour texture of a render texture, which goes
         // whole.
-        if (t == &texIsland)
+        if (t == &texIsland) {
+            // No band may arrive in the texture once it is gone.
+            StopIslandTexture();
             UnloadRenderTexture(islandTarget);
+        }
         else
             UnloadTexture(*t);
     }

@@ -32,23 +32,38 @@ GroupMask MaskOf(const uint32_t *texels, int n) {
     return m;
 }
 
-// A hash of a block's texels in four lanes, so the multiplies overlap.
-uint64_t HashOf(const uint32_t *texels) {
-    uint64_t h[4] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull, 0x27D4EB2F165667C5ull};
-    for (int i = 0; i < BLOCK_TEXELS; i += 8)
-        for (int k = 0; k < 4; k++) {
-            uint64_t w;
-            memcpy(&w, texels + i + 2 * k, 8);
-            h[k] = (h[k] ^ w) * 0xFF51AFD7ED558CCDull;
-            h[k] ^= h[k] >> 29;
+// A block's texels, 16 rows of 16 texels stride texels apart: whether any
+// shows, and a hash of them (four lanes, so the multiplies overlap; one
+// multiply per 8 bytes and a mix at the end is plenty for a table that
+// compares every texel before it shares a block).
+struct Digest {
+    bool shows;
+    uint64_t hash;
+};
+Digest DigestOf(const uint32_t *rows, size_t stride) {
+    constexpr uint64_t K = 0x9E3779B97F4A7C15ull;
+    uint64_t h0 = 1, h1 = 2, h2 = 3, h3 = 4;
+    uint32_t any = 0;
+    for (int r = 0; r < G; r++) {
+        const uint32_t *p = rows + (size_t)r * stride;
+        for (int i = 0; i < G; i += 8) {
+            uint64_t w[4];
+            memcpy(w, p + i, sizeof w);
+            any |= p[i] | p[i + 1] | p[i + 2] | p[i + 3] | p[i + 4] | p[i + 5] | p[i + 6] | p[i + 7];
+            h0 = (h0 ^ w[0]) * K, h1 = (h1 ^ w[1]) * K, h2 = (h2 ^ w[2]) * K, h3 = (h3 ^ w[3]) * K;
         }
-    return (h[0] ^ (h[1] << 1)) + (h[2] ^ (h[3] >> 1));
+    }
+    uint64_t h = h0 ^ (h1 >> 17 | h1 << 47) ^ (h2 >> 31 | h2 << 33) ^ (h3 >> 43 | h3 << 21);
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    return {(any >> 24) != 0, h ^ (h >> 32)};
 }
 
-bool Transparent(const uint32_t *texels) {
-    uint32_t any = 0;
-    for (int i = 0; i < BLOCK_TEXELS; i++) any |= texels[i];
-    return (any >> 24) == 0;
+// Whether a block's texels equal rows of texels stride apart.
+bool SameTexels(const uint32_t *block, const uint32_t *rows, size_t stride) {
+    for (int r = 0; r < G; r++)
+        if (memcmp(block + r * G, rows + (size_t)r * stride, G * 4) != 0) return false;
+    return true;
 }
 
 uint64_t versions = 0;
@@ -104,18 +119,23 @@ void TexelStore::Update(int x0, int y0, int w, int h, const uint8_t *src) {
     }
     // Every block the rectangle touches is made again: its texels, those
     // the rectangle covers from src, found among the blocks held or added.
+    // A block the rectangle covers whole is read from src where it lies.
     uint32_t texels[BLOCK_TEXELS];
     for (int by = y0 / G; by <= (y0 + h - 1) / G; by++)
         for (int bx = x0 / G; bx <= (x0 + w - 1) / G; bx++) {
             uint32_t &at = blockOf_[(size_t)by * blocksW_ + bx];
-            memcpy(texels, blocks_[at].texels, sizeof texels);
             const int ax = std::max(x0, bx * G), ay = std::max(y0, by * G);
             const int ex = std::min(x0 + w, bx * G + G), ey = std::min(y0 + h, by * G + G);
-            for (int y = ay; y < ey; y++)
-                memcpy(texels + (y - by * G) * G + (ax - bx * G), src + (size_t)(y - y0) * stride + (size_t)(ax - x0) * 4,
-                       (size_t)(ex - ax) * 4);
             const uint32_t old = at;
-            at = FindOrAdd(texels);
+            if (ex - ax == G && ey - ay == G) {
+                at = FindOrAdd((const uint32_t *)(src + (size_t)(ay - y0) * stride + (size_t)(ax - x0) * 4), (size_t)w);
+            } else {
+                memcpy(texels, blocks_[at].texels, sizeof texels);
+                for (int y = ay; y < ey; y++)
+                    memcpy(texels + (y - by * G) * G + (ax - bx * G),
+                           src + (size_t)(y - y0) * stride + (size_t)(ax - x0) * 4, (size_t)(ex - ax) * 4);
+                at = FindOrAdd(texels, G);
+            }
             Drop(old);
         }
 }
@@ -169,16 +189,16 @@ void TexelStore::KnowRow(int y) const {
     rowState_[y] = shows ? 2 : 1;
 }
 
-uint32_t TexelStore::FindOrAdd(const uint32_t *texels) {
-    if (Transparent(texels)) return 0;
-    const uint64_t hash = HashOf(texels);
+uint32_t TexelStore::FindOrAdd(const uint32_t *rows, size_t stride) {
+    const Digest d = DigestOf(rows, stride);
+    if (!d.shows) return 0;
     const size_t mask = index_.size() - 1;
-    for (size_t s = (size_t)hash & mask;; s = (s + 1) & mask) {
+    for (size_t s = (size_t)d.hash & mask;; s = (s + 1) & mask) {
         const uint32_t at = index_[s];
         if (at == 0) break;
         if (at == DELETED) continue;
         Block &b = blocks_[at - 1];
-        if (b.hash == hash && memcmp(b.texels, texels, sizeof b.texels) == 0) {
+        if (b.hash == d.hash && SameTexels(b.texels, rows, stride)) {
             b.refs++;
             return at - 1;
         }
@@ -199,9 +219,11 @@ uint32_t TexelStore::FindOrAdd(const uint32_t *texels) {
         blocks_.emplace_back();
     }
     Block &b = blocks_[block];
-    memcpy(b.texels, texels, sizeof b.texels);
-    for (int r = 0; r < G; r++) b.masks[r] = MaskOf(texels + r * G, G);
-    b.hash = hash;
+    for (int r = 0; r < G; r++) {
+        memcpy(b.texels + r * G, rows + (size_t)r * stride, G * 4);
+        b.masks[r] = MaskOf(b.texels + r * G, G);
+    }
+    b.hash = d.hash;
     b.refs = 1;
     IndexInsert(block);
     return block;

@@ -73,7 +73,8 @@ private:
         uint32_t refs;
     };
     void KnowRow(int y) const;
-    uint32_t FindOrAdd(const uint32_t *texels);
+    // The block of 16 rows of 16 texels stride texels apart.
+    uint32_t FindOrAdd(const uint32_t *rows, size_t stride);
     void Drop(uint32_t block);
     void IndexInsert(uint32_t block);
     void Reindex(size_t slots);

@@ -96,8 +96,24 @@ Image ComposeIslandImage(const char *tileSheetPath, const char *const trimSheetP
 RenderTexture2D LoadIslandTexture(const char *tileSheetPath, const char *const trimSheetPaths[TRIM_PASSES],
                                   int helpers = -1);
 // islandTarget = LoadIslandTexture with the game's sheets; texIsland is its
-// texture.
+// texture. The texture exists at once and its bands arrive one after
+// another, those the view camera shows first (composed by helper threads
+// where the machine has cores to spare): a frame makes sure of what it
+// shows with ComposeIslandFor, and the whole picture is there once
+// FinishIslandTexture has run.
 void BuildIslandTexture(void);
+// The bands a view shows uploaded (waiting for them if need be), and a few
+// more that are composed already; the helpers are gone once every band is.
+void ComposeIslandFor(Camera2D view);
+// Every band uploaded, the helpers gone.
+void FinishIslandTexture(void);
+// The composition under way given up (the helpers gone, no band uploaded
+// any more); before the texture is unloaded.
+void StopIslandTexture(void);
+// Texel rows [*row0, *row1] of the island picture (drawn at scale 4 from the
+// world's origin) that a view through the camera can show, with a row to
+// spare either side.
+void IslandRowsShown(Camera2D view, int *row0, int *row1);
 void TrimPass(int code, const char *sheetPath);
 void DrawTile(Image sheet, Image *dest, int sx, int sy, int dx, int dy, int w, int h);
 void DrawTileFlippedV(Image sheet, Image *dest, int sx, int sy, int dx, int dy, int w, int h);

@@ -22,15 +22,15 @@
 #include <string.h>
 
 #include <algorithm>
-#include <condition_variable>
+#include <cmath>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include "game/assets.h"
 #include "game/game_os.h"
+#include "game/state.h"
 #include "world/island.h"
+#include "world/island_bands.h"
 
 uint8_t trimDone[MAP_CELLS];
 Image islandImage = {};
@@ -361,127 +361,119 @@ constexpr int MAX_HELPERS = 8;
 // slower part, and each helper holds 3 MiB (two bands and its blocks)
 // until the texture is done.
 int SpareCores() {
+    if (!OsHasThreads()) return 0;
     return std::max(0, std::min(OsUsableCores() - 1, 2));
 }
 
-// Bands composed by helper threads, handed to the calling thread in order.
-// Helper w composes bands w, w + n, w + 2n, ... (n helpers), alternately
-// into its two buffers, so it works on the next band while the caller
-// uploads the last one. The helpers start only once all of them exist and
-// are joined before the composition returns: the game is single-threaded
-// again before its first frame.
-class BandHelpers {
-public:
-    BandHelpers(const Sheets &sheets, int helpers) : sheets_(sheets) {
-        bool made = helpers > 0;
-        try {
-            for (int w = 0; w < helpers; w++) {
-                buffers_.emplace_back((Color *)malloc(2 * BAND_PIXELS * sizeof(Color)));
-                if (!buffers_.back()) {
-                    made = false;
+// The bands texel rows [row0, row1] of the picture fall in.
+int BandOfRow(int row) { return std::clamp(row / BAND_PIXEL_ROWS, 0, BAND_COUNT - 1); }
+
+// One composition of the picture into a render texture: the sheets, every
+// worker's block caches, the bands being composed and those uploaded.
+struct IslandBuild {
+    Sheets sheets;
+    std::vector<std::unique_ptr<PassCaches>> caches;  // by worker, each made by its own thread
+    BandComposer bands;
+    RenderTexture2D target = {};
+    bool uploaded[BAND_COUNT] = {};
+    int left = BAND_COUNT;
+    bool helped;
+    std::vector<int> order;
+
+    IslandBuild(const char *tileSheetPath, const char *const trimSheetPaths[TRIM_PASSES], int helpers,
+                std::vector<int> bandOrder)
+        : sheets(tileSheetPath, trimSheetPaths),
+          caches((size_t)helpers + 1),
+          bands(bandOrder, BAND_PIXELS, helpers,
+                [this](int band, Color *pixels, int worker) {
+                    if (!caches[worker]) caches[worker].reset(new PassCaches);
+                    ComposeBand(sheets, *caches[worker], band, pixels);
+                }),
+          helped(bands.Helped()),
+          order(std::move(bandOrder)) {
+        // Every band is written whole: a render texture's first contents
+        // are undefined (on OpenGL whatever the driver left there).
+        target = LoadRenderTexture(ISLAND_PIXELS, ISLAND_PIXELS);
+    }
+
+    void Upload(int band, const Color *pixels) {
+        if (pixels && target.texture.id != 0) {
+            const Rectangle rec = {0, (float)(band * BAND_PIXEL_ROWS), (float)ISLAND_PIXELS, (float)BAND_PIXEL_ROWS};
+            UpdateTextureRec(target.texture, rec, pixels);
+        }
+        uploaded[band] = true;
+        left--;
+    }
+    // Band b in the texture, composed here if no helper has it.
+    void Need(int band) {
+        if (uploaded[band]) return;
+        Upload(band, bands.Take(band));
+        bands.Done(band);
+    }
+    // At most `most` bands that are composed already.
+    void UploadReady(int most) {
+        int band;
+        for (; most > 0; most--) {
+            const Color *pixels = bands.TakeReady(&band);
+            if (!pixels) break;
+            Upload(band, pixels);
+            bands.Done(band);
+        }
+    }
+    // Every band: those composed already first, else the next in the
+    // order (a helper's, or one composed here).
+    void All() {
+        while (left > 0) {
+            UploadReady(BAND_COUNT);
+            for (int b : order)
+                if (!uploaded[b]) {
+                    Need(b);
                     break;
                 }
-            }
-            for (int w = 0; made && w < helpers; w++) threads_.emplace_back([this, w] { Work(w); });
-        } catch (...) {  // a thread that cannot be made: compose on the caller's thread
-            made = false;
-        }
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            go_ = made;
-            stop_ = !made;
-        }
-        changed_.notify_all();
-        if (!made) {
-            JoinAll();
-            for (Color *b : buffers_) free(b);
-            buffers_.clear();
-            own_ = (Color *)malloc(BAND_PIXELS * sizeof(Color));
         }
     }
-    ~BandHelpers() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stop_ = true;
-        }
-        changed_.notify_all();
-        JoinAll();
-        for (Color *b : buffers_) free(b);
-        free(own_);
-    }
-    BandHelpers(const BandHelpers &) = delete;
-    BandHelpers &operator=(const BandHelpers &) = delete;
-
-    // The pixels of band b, composed; nullptr when no memory was had. Hand
-    // it back with Done(b) before asking for band b + 1.
-    const Color *Take(int b) {
-        if (threads_.empty()) {
-            if (own_) ComposeBand(sheets_, ownCaches(), b, own_);
-            return own_;
-        }
-        std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [&] { return ready_[b]; });
-        return Buffer(b);
-    }
-    void Done(int b) {
-        if (threads_.empty()) return;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            ready_[b] = false;
-            busy_[Slot(b)] = false;
-        }
-        changed_.notify_all();
-    }
-
-private:
-    int Helpers() const { return (int)buffers_.size(); }
-    int Slot(int b) const { return (b % Helpers()) * 2 + (b / Helpers()) % 2; }
-    Color *Buffer(int b) const { return buffers_[b % Helpers()] + (size_t)((b / Helpers()) % 2) * BAND_PIXELS; }
-    PassCaches &ownCaches() {
-        if (!ownCaches_) ownCaches_.reset(new PassCaches);
-        return *ownCaches_;
-    }
-
-    void Work(int w) {
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            changed_.wait(lock, [&] { return go_ || stop_; });
-            if (stop_) return;
-        }
-        std::unique_ptr<PassCaches> caches(new PassCaches);
-        for (int b = w; b < BAND_COUNT; b += Helpers()) {
-            {
-                std::unique_lock<std::mutex> lock(mutex_);
-                changed_.wait(lock, [&] { return !busy_[Slot(b)] || stop_; });
-                if (stop_) return;
-                busy_[Slot(b)] = true;
-            }
-            ComposeBand(sheets_, *caches, b, Buffer(b));
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                ready_[b] = true;
-            }
-            changed_.notify_all();
-        }
-    }
-    void JoinAll() {
-        for (std::thread &t : threads_) t.join();
-        threads_.clear();
-    }
-
-    const Sheets &sheets_;
-    std::vector<Color *> buffers_;  // two bands per helper
-    std::vector<std::thread> threads_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool go_ = false, stop_ = false;
-    bool ready_[BAND_COUNT] = {};  // composed, not yet uploaded
-    bool busy_[2 * MAX_HELPERS] = {};        // a buffer holds a band being composed or not yet uploaded
-    Color *own_ = nullptr;         // without helpers: the one band buffer
-    std::unique_ptr<PassCaches> ownCaches_;
 };
 
+// Bands nearest a view first: those it shows (texel rows [row0, row1]),
+// then outwards from them.
+std::vector<int> BandOrder(int row0, int row1) {
+    const int from = BandOfRow(row0), to = BandOfRow(row1);
+    std::vector<int> order;
+    for (int b = from; b <= to; b++) order.push_back(b);
+    for (int d = 1; (int)order.size() < BAND_COUNT; d++) {
+        if (from - d >= 0) order.push_back(from - d);
+        if (to + d < BAND_COUNT) order.push_back(to + d);
+    }
+    return order;
+}
+
+// The game's composition under way, until every band is in the texture.
+std::unique_ptr<IslandBuild> build;
+
+// Bands a frame uploads besides those it shows: they are composed already,
+// and a few a frame finish the picture in a few frames.
+constexpr int BANDS_A_FRAME = 4;
+
 }  // namespace
+
+void IslandRowsShown(Camera2D view, int *row0, int *row1) {
+    // The window's corners in world space, through the camera turned back:
+    // world = target + R(-rotation) (screen - offset) / zoom.
+    const double a = -view.rotation * (PI / 180.0), c = std::cos(a), sn = std::sin(a);
+    const double zoom = view.zoom != 0.0f ? view.zoom : 1.0;
+    double lo = 1e30, hi = -1e30;
+    for (int k = 0; k < 4; k++) {
+        const double sx = (k & 1) ? WINDOW_WIDTH : 0, sy = (k & 2) ? WINDOW_HEIGHT : 0;
+        const double dx = (sx - view.offset.x) / zoom, dy = (sy - view.offset.y) / zoom;
+        const double wy = view.target.y + dx * sn + dy * c;
+        lo = std::min(lo, wy), hi = std::max(hi, wy);
+    }
+    // The island is drawn at scale 4 from world (0, 0): a texel row covers
+    // four world rows; a row half in view counts.
+    constexpr double WORLD_PER_TEXEL = (double)CELL_PIXELS / TILE_PIXELS;
+    *row0 = (int)std::clamp(std::floor(lo / WORLD_PER_TEXEL) - 1, 0.0, (double)ISLAND_PIXELS - 1);
+    *row1 = (int)std::clamp(std::ceil(hi / WORLD_PER_TEXEL) + 1, 0.0, (double)ISLAND_PIXELS - 1);
+}
 
 void TrimPass(int code, const char *sheetPath) {
     if (islandImage.data == nullptr) return;
@@ -514,27 +506,49 @@ Image ComposeIslandImage(const char *tileSheetPath, const char *const trimSheetP
 RenderTexture2D LoadIslandTexture(const char *tileSheetPath, const char *const trimSheetPaths[TRIM_PASSES],
                                   int helpers) {
     // The texture receives the picture band by band, so the whole 64 MiB
-    // picture never exists beside the texture's own texels. Every band is
-    // written whole: a render texture's first contents are undefined (on
-    // OpenGL whatever the driver left there).
-    // The helpers start on their first bands while the texture is made:
-    // its 64 MiB of fresh memory take a while to be handed over.
-    Sheets sheets(tileSheetPath, trimSheetPaths);
-    if (!OsHasThreads()) helpers = 0;
-    BandHelpers bands(sheets, helpers < 0 ? SpareCores() : std::min(helpers, MAX_HELPERS));
-    RenderTexture2D target = LoadRenderTexture(ISLAND_PIXELS, ISLAND_PIXELS);
-    if (target.texture.id == 0) return target;
-    for (int b = 0; b < BAND_COUNT; b++) {
-        const Color *pixels = bands.Take(b);
-        if (!pixels) break;
-        const Rectangle rec = {0, (float)(b * BAND_PIXEL_ROWS), (float)ISLAND_PIXELS, (float)BAND_PIXEL_ROWS};
-        UpdateTextureRec(target.texture, rec, pixels);
-        bands.Done(b);
-    }
-    return target;
+    // picture never exists beside the texture's own texels; the helpers are
+    // joined when the build ends here.
+    IslandBuild island(tileSheetPath, trimSheetPaths,
+                       helpers < 0 ? SpareCores() : (OsHasThreads() ? std::min(helpers, MAX_HELPERS) : 0),
+                       BandOrder(0, 0));
+    if (island.target.texture.id != 0) island.All();
+    return island.target;
 }
 
 void BuildIslandTexture(void) {
-    islandTarget = LoadIslandTexture(TILE_SHEET_PATH, trimPassSheets);
+    StopIslandTexture();
+    int row0, row1;
+    IslandRowsShown(viewCamera, &row0, &row1);
+    build.reset(new IslandBuild(TILE_SHEET_PATH, trimPassSheets, SpareCores(), BandOrder(row0, row1)));
+    islandTarget = build->target;
     texIsland = islandTarget.texture;
+    if (texIsland.id == 0) build.reset();
 }
+
+void ComposeIslandFor(Camera2D view) {
+    if (!build) return;
+    int row0, row1;
+    IslandRowsShown(view, &row0, &row1);
+    for (int b = BandOfRow(row0); b <= BandOfRow(row1); b++) build->Need(b);
+    if (build->helped) {
+        build->UploadReady(BANDS_A_FRAME);
+    } else {
+        // With no helper a frame composes one band more itself, the nearest
+        // to the view not yet done.
+        int next = -1;
+        for (int b = 0, best = BAND_COUNT; b < BAND_COUNT; b++) {
+            const int d = std::max(BandOfRow(row0) - b, b - BandOfRow(row1));
+            if (!build->uploaded[b] && d < best) best = d, next = b;
+        }
+        if (next >= 0) build->Need(next);
+    }
+    if (build->left == 0) build.reset();
+}
+
+void FinishIslandTexture(void) {
+    if (!build) return;
+    build->All();
+    build.reset();
+}
+
+void StopIslandTexture(void) { build.reset(); }

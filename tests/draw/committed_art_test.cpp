@@ -58,6 +58,7 @@ protected:
             LoadTextures();
             LoadIslandMap();
             BuildIslandTexture();
+            FinishIslandTexture();
             LoadFonts();
             InitAnimations();
             committed.Save();

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "game/assets.h"
+#include "game/state.h"
 #include "testing.h"
 #include "world/island.h"
 #include "world_support.h"
@@ -522,6 +523,57 @@ TEST(IslandTexture, TextureBuiltBandByBandHoldsTheComposedPicture) {
     TestFillNewRenderTextures(false, BLANK);
 }
 
+// The game's build goes on after start-up: a view gets the rows it shows
+// (the fill colour of a fresh render texture would show anywhere a band is
+// missing), and the whole picture is there once the build is finished,
+// with its helpers gone. Given up half-way, the texture can be unloaded.
+TEST(IslandTexture, BuildInTheBackgroundGivesAViewItsRowsFirstAndThenEverything) {
+    if (access(ISLAND_IMAGE_PATH, R_OK) != 0 || access(TILE_SHEET_PATH, R_OK) != 0)
+        GTEST_SKIP() << "the game's art is not in this tree yet";
+    TestSetRandomSource(SeededRandom(5));
+    LoadIslandMap();
+    TestSetRandomSource(nullptr);
+    Image composed = ComposeIslandImage(TILE_SHEET_PATH, trimPassSheets);
+    TestFillNewRenderTextures(true, Color{201, 7, 99, 13});
+    const int threadsBefore = ThreadCount();
+    const Camera2D saved = viewCamera;
+    // The title's view, and one turned and zoomed out over the south-east.
+    const Camera2D views[] = {{{0, 0}, {4096, 4096}, 0, 1.0f}, {{600, 300}, {12000, 15000}, 30, 0.5f}};
+    for (const Camera2D &view : views) {
+        viewCamera = view;
+        BuildIslandTexture();
+        ComposeIslandFor(view);
+        int row0, row1;
+        IslandRowsShown(view, &row0, &row1);
+        ASSERT_LT(row0, row1);
+        Image texels = TexelsOf(texIsland);
+        ASSERT_NE(texels.data, nullptr);
+        const size_t rowBytes = (size_t)ISLAND_PIXELS * 4;
+        EXPECT_EQ(memcmp((const uint8_t *)texels.data + row0 * rowBytes, (const uint8_t *)composed.data + row0 * rowBytes,
+                         (row1 - row0 + 1) * rowBytes),
+                  0)
+            << "rows " << row0 << " to " << row1;
+        UnloadImage(texels);
+        FinishIslandTexture();
+        EXPECT_EQ(ThreadCount(), threadsBefore);
+        texels = TexelsOf(texIsland);
+        ExpectSamePicture(texels, composed);
+        UnloadImage(texels);
+        UnloadRenderTexture(islandTarget);
+    }
+    // Started and given up at once.
+    BuildIslandTexture();
+    StopIslandTexture();
+    EXPECT_EQ(ThreadCount(), threadsBefore);
+    UnloadRenderTexture(islandTarget);
+    ComposeIslandFor(viewCamera);  // nothing left to do: no band goes anywhere
+    islandTarget = RenderTexture2D{};
+    texIsland = Texture2D{};
+    viewCamera = saved;
+    TestFillNewRenderTextures(false, BLANK);
+    UnloadImage(composed);
+}
+
 TEST(IslandTexture, TextureBuiltBandByBandHoldsTheComposedPictureOfTheGameArt) {
     if (access(ISLAND_IMAGE_PATH, R_OK) != 0 || access(TILE_SHEET_PATH, R_OK) != 0)
         GTEST_SKIP() << "the game's art is not in this tree yet";
@@ -533,6 +585,7 @@ TEST(IslandTexture, TextureBuiltBandByBandHoldsTheComposedPictureOfTheGameArt) {
     const int liveBefore = TestLiveTextureCount();
     BuildIslandTexture();
     EXPECT_EQ(texIsland.id, islandTarget.texture.id);
+    FinishIslandTexture();
     Image texels = TexelsOf(texIsland);
     ASSERT_NE(texels.data, nullptr);
     ExpectSamePicture(texels, composed);

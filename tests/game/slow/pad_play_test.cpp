@@ -291,6 +291,7 @@ TEST(PadPlay, AWholeGameFromAPadAloneGivesTheSameFramesAsFromTheKeys) {
     LoadFonts();
     BuildIsland();
     BuildIslandTexture();
+    FinishIslandTexture();
     TestSetCaptureFrames(true);
 
     const int love = 3;  // the style highlighted by three steps down
