@@ -15,9 +15,11 @@
 // For the game the picture goes straight into its texture, 4 cell rows at a
 // time (a cell's block depends on no other cell's pixels), so the 64 MiB
 // image never sits in memory beside the renderer's copy. Where the machine
-// has cores to spare, helper threads compose the bands while the calling
-// thread uploads them; the helpers are joined before the texture is
-// returned.
+// has cores to spare, helper threads compose the bands (island_bands.cpp)
+// while the calling thread uploads them. The game's start-up does not wait
+// for them all: the bands the title's first frame shows come first, each
+// frame of the title makes sure of the bands it shows, and the first frame
+// after the title of all of them; the helpers are joined then.
 #include <stdlib.h>
 #include <string.h>
 
