@@ -27,7 +27,7 @@ void LockStream(FILE *stream);
 void UnlockStream(FILE *stream);
 
 // Sets an environment variable of this process, seen by the libraries it
-// has loaded or loads later.
+// has loaded or loads later; a value of nullptr removes it.
 void SetEnvironment(const char *name, const char *value);
 
 // False when the system shows for certain that no graphics hardware can be

@@ -14,6 +14,7 @@
 #include "gamepad.h"
 #include "input.h"
 #include "log.h"
+#include "platform_os.h"
 #include "present.h"
 #include "raylib.h"
 #include "renderer_choice.h"
@@ -107,7 +108,18 @@ void SetWindowHints() {
 // Starts SDL's video and events; false, reported and taken down again,
 // when they cannot start or SDL found only a driver that shows nothing.
 bool StartVideo() {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    // On X11, SDL opens Xlib's input method under the desktop's locale, and
+    // for a UTF-8 one that reads its whole compose table (about 10 ms of
+    // start-up here). The game reads keys as keys and never text, so the
+    // video starts under the C locale (LC_ALL, which SDL's own setlocale
+    // reads first), put back as it was right after.
+    const char *had = std::getenv("LC_ALL");
+    const bool wasSet = had != nullptr;
+    const std::string locale = wasSet ? had : "";
+    os::SetEnvironment("LC_ALL", "C");
+    const int started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    os::SetEnvironment("LC_ALL", wasSet ? locale.c_str() : nullptr);
+    if (started != 0) {
         FailWindow("SDL video");
         return false;
     }

@@ -419,6 +419,35 @@ TEST(WindowClock, CountsFromTheWindowsOpeningAndIsZeroWithoutOne) {
     CloseWindow();
 }
 
+// The video starts under the C locale (SDL's input method would read the
+// desktop's whole compose table); the environment's own setting is put
+// back, set or not, for whatever the program runs or loads later.
+TEST(WindowLocale, InitWindowLeavesTheLocaleSettingAsItFoundIt) {
+    const char *before = getenv("LC_ALL");
+    const std::string kept = before ? before : "";
+    for (const char *setting : {(const char *)nullptr, "C.UTF-8", "de_DE.UTF-8"}) {
+        if (setting)
+            setenv("LC_ALL", setting, 1);
+        else
+            unsetenv("LC_ALL");
+        ASSERT_TRUE(TestUseHeadless("software"));
+        InitWindow(320, 200, "locale");
+        EXPECT_TRUE(IsWindowReady());
+        const char *after = getenv("LC_ALL");
+        if (setting) {
+            ASSERT_NE(after, nullptr);
+            EXPECT_STREQ(after, setting);
+        } else {
+            EXPECT_EQ(after, nullptr) << after;
+        }
+        CloseWindow();
+    }
+    if (before)
+        setenv("LC_ALL", kept.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
+}
+
 // TraceLog ends the process with status 1, once the line is printed, for a
 // message at or above the exit level (LOG_ERROR unless SetTraceLogExit
 // moves it); a message below the log level is dropped and never ends it.

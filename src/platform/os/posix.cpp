@@ -42,7 +42,12 @@ void LockStream(FILE *stream) { flockfile(stream); }
 
 void UnlockStream(FILE *stream) { funlockfile(stream); }
 
-void SetEnvironment(const char *name, const char *value) { setenv(name, value, 1); }
+void SetEnvironment(const char *name, const char *value) {
+    if (value)
+        setenv(name, value, 1);
+    else
+        unsetenv(name);
+}
 
 bool MayHaveGpu() {
     // A device node that lets an OpenGL driver reach graphics hardware: the

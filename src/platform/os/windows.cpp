@@ -30,7 +30,8 @@ void SetEnvironment(const char *name, const char *value) {
     // The C runtime keeps its own copy of the environment, which getenv
     // reads (OpenAL Soft among others); the system's copy is what
     // GetEnvironmentVariable reads (SDL).
-    _putenv_s(name, value);
+    // An empty value removes a variable from the C runtime's copy.
+    _putenv_s(name, value ? value : "");
     SetEnvironmentVariableA(name, value);
 }
 
