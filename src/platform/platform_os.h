@@ -31,8 +31,8 @@ void UnlockStream(FILE *stream);
 void SetEnvironment(const char *name, const char *value);
 
 // False when the system shows for certain that no graphics hardware can be
-// reached (Linux: no device node for one); true where only asking a graphics
-// driver can tell.
+// reached (Linux: no device node for one; Windows: no display adapter of a
+// graphics vendor); true where only asking a graphics driver can tell.
 bool MayHaveGpu();
 
 // The cores this process may run on: at least 1.

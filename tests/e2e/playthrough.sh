@@ -208,20 +208,14 @@ echo "first moving frame after $((($(date +%s%N) - START_NS) / 1000000)) ms"
 
 # Without any GPU device OpenGL could only be a CPU rasteriser: the game
 # must draw on its software canvas and present it without loading OpenGL.
-# On Windows only the OpenGL driver can tell, so there the game asks it,
-# and Wine's answer is Mesa's llvmpipe.
+# Under Wine the Windows build sees the same: Wine's display adapter names
+# no GPU vendor, so the game does not ask OpenGL (Mesa's llvmpipe) either.
 if ! ls /dev/dri/card* /dev/dri/renderD* /dev/nvidia0 /dev/dxg >/dev/null 2>&1; then
     grep -aq '^INFO: DISPLAY: window 1200x600, renderer software' "$STDOUT" ||
         fail "no GPU here, yet the game did not choose its software canvas"
-    if [ "$WINE" -eq 1 ]; then
-        grep -aq 'OpenGL here is llvmpipe.*a CPU rasteriser' "$STDOUT" ||
-            fail "the game did not say that it took the canvas because Wine's OpenGL is llvmpipe"
-        echo "ok   no GPU device: Wine's OpenGL is llvmpipe, the game draws on its canvas"
-    else
-        ! grep -Eq 'libGL|libEGL|_dri\.so' "/proc/$GAME_PID/maps" ||
-            fail "the game loaded OpenGL although it draws on its canvas"
-        echo "ok   no GPU device: the game draws on its canvas and loaded no OpenGL"
-    fi
+    ! grep -Eq 'libGL|libEGL|_dri\.so|opengl32' "/proc/$GAME_PID/maps" ||
+        fail "the game loaded OpenGL although it draws on its canvas"
+    echo "ok   no GPU device: the game draws on its canvas and loaded no OpenGL"
 fi
 if [ "$WINE" -eq 1 ]; then
     grep -aq '^INFO: AUDIO: no output device, running silent' "$STDOUT" ||

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include "platform_os.h"
@@ -35,9 +36,34 @@ void SetEnvironment(const char *name, const char *value) {
     SetEnvironmentVariableA(name, value);
 }
 
-// Windows lists no device that would tell: only the OpenGL driver can say
-// whether it runs on graphics hardware.
-bool MayHaveGpu() { return true; }
+namespace {
+
+// A display adapter's id that names no graphics vendor: Wine's adapter
+// when Wine found no GPU (vendor 0000), and Windows' own basic display
+// driver (Microsoft, 1414), whose only OpenGL is GDI's CPU rasteriser.
+bool NamesNoGpu(const char *deviceId) {
+    return strncmp(deviceId, "PCI\\VEN_0000", 12) == 0 || strncmp(deviceId, "PCI\\VEN_1414", 12) == 0;
+}
+
+}  // namespace
+
+// Asking the OpenGL driver its name loads it: under Wine without a GPU
+// that is Mesa's llvmpipe, some 50 MiB of memory for an answer known
+// beforehand. When every display adapter on the desktop names no graphics
+// vendor there is none to reach; any other, or none listed, only the
+// driver can tell.
+bool MayHaveGpu() {
+    bool listed = false;
+    DISPLAY_DEVICEA device;
+    for (DWORD i = 0;; i++) {
+        device.cb = sizeof device;
+        if (!EnumDisplayDevicesA(nullptr, i, &device, 0)) break;
+        if (!(device.StateFlags & DISPLAY_DEVICE_ATTACHED_TO_DESKTOP)) continue;
+        listed = true;
+        if (!NamesNoGpu(device.DeviceID)) return true;
+    }
+    return !listed;
+}
 
 // The game counts its cores the same way in its own OS files: it builds on a
 // real raylib as well, without the layer.
