@@ -21,6 +21,15 @@ target_link_libraries(PkgConfig::SDL2_IMAGE INTERFACE "${PEBBLE_WEB_DEPS}/lib/li
 add_library(PkgConfig::OPENAL INTERFACE IMPORTED)
 target_link_options(PkgConfig::OPENAL INTERFACE "-lopenal")
 
+# WebAssembly's SIMD and bulk memory operations, which every current
+# browser runs. The canvas's pixel loops are written with SSE2's
+# intrinsics, which emscripten turns into SIMD, so the web draws with the
+# same loops as the desktop; and a memcpy of more than a few hundred bytes
+# (every row the canvas stores, the frame it presents) stays in
+# WebAssembly instead of calling out to JavaScript.
+add_compile_options(-msimd128 -msse2 -mbulk-memory)
+add_link_options(-mbulk-memory)
+
 # Makes target a web program: <target>.js with its .wasm beside it and the
 # game's files packed into <target>.data, all in out_dir. The page is ours
 # (dist/web/index.html): emscripten's own page template is not used.
