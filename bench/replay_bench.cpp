@@ -299,6 +299,7 @@ struct SdlReplay {
 
 void CanvasFrame(const Recording &rec, size_t f) {
     for (size_t k = rec.frameStart[f]; k < rec.frameStart[f + 1]; k++) TestReplayCanvasDraw(rec.draws[k]);
+    TestFinishCanvasDraws();
 }
 
 template <typename F>

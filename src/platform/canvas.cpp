@@ -36,8 +36,8 @@ namespace canvas {
 
 namespace {
 
-// The texel runs of a copy's two axes.
-std::vector<TexelRun> xRuns, yRuns;
+// The x runs of the copy being drawn (in the queue's pool).
+const TexelRun *xRuns = nullptr;
 // A blended row, pixel by pixel: the straight-alpha colour blended there,
 // in the canvas's order (fills, turned draws).
 std::vector<uint32_t> colours;
@@ -62,6 +62,8 @@ inline void BlendRow(int y, int x0, int x1) {
 }
 
 void PreparePlans(int width);
+void PrepareQueue(int width, int height);
+void DropQueue();
 
 }  // namespace
 
@@ -87,14 +89,14 @@ bool Create() {
     win.canvas = surface;
     win.renderer = renderer;
     redHigh = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
-    xRuns.assign((size_t)win.width + 1, TexelRun{});
-    yRuns.assign((size_t)win.height + 1, TexelRun{});
     colours.assign((size_t)win.width + 4, 0);
     PreparePlans(win.width);
+    PrepareQueue(win.width, win.height);
     return true;
 }
 
 void Destroy() {
+    DropQueue();
     if (win.canvas) SDL_FreeSurface(win.canvas);
     win.canvas = nullptr;
 }
@@ -102,26 +104,6 @@ void Destroy() {
 void Present() {
     if (PixelsOff()) return;
     PresentScaled();
-}
-
-void Clear(Color c) {
-    if (PixelsOff()) return;
-    c.a = 255;
-    const uint32_t v = PixelOf(c);
-    for (int y = 0; y < win.canvas->h; y++) pixels::Fill(Row(y), win.canvas->w, v);
-}
-
-void FillRect(int x0, int y0, int x1, int y1, Color c) {
-    x0 = std::max(x0, 0), y0 = std::max(y0, 0);
-    x1 = std::min(x1, win.canvas->w), y1 = std::min(y1, win.canvas->h);
-    if (x0 >= x1 || y0 >= y1 || c.a == 0 || PixelsOff()) return;
-    const uint32_t v = PixelOf(c);
-    for (int y = y0; y < y1; y++) {
-        if (c.a == 255)
-            pixels::Fill(Row(y) + x0, x1 - x0, v);
-        else
-            pixels::BlendOne(Row(y) + x0, x1 - x0, v);
-    }
 }
 
 namespace {
@@ -185,32 +167,45 @@ struct KeptPlans {
     std::vector<uint32_t> values;
     int ns[KEPT_ROWS];
 };
-KeptPlans kept;
-
+// One set for each of the last two textures drawn narrow: the two wave
+// layers take turns band by band.
+KeptPlans keptSets[2];
+int keptLast = 0;  // the set used last
 void PreparePlans(int width) {
     scratchSpans.assign((size_t)width + 1, Span{});
     scratchValues.assign((size_t)width + 4, 0);
-    kept.store = nullptr;
-    kept.runs.assign((size_t)KEPT_WIDTH + 1, TexelRun{});
-    kept.spans.assign((size_t)KEPT_ROWS * KEPT_SPANS, Span{});
-    kept.values.assign((size_t)KEPT_ROWS * (KEPT_WIDTH + 4), 0);
-    for (int &r : kept.rowOf) r = -1;
+    for (KeptPlans &kept : keptSets) {
+        kept.store = nullptr;
+        kept.runs.assign((size_t)KEPT_WIDTH + 1, TexelRun{});
+        kept.spans.assign((size_t)KEPT_ROWS * KEPT_SPANS, Span{});
+        kept.values.assign((size_t)KEPT_ROWS * (KEPT_WIDTH + 4), 0);
+        for (int &r : kept.rowOf) r = -1;
+    }
 }
 
-// Whether the kept plans are those of a copy of store with this tint and
-// these x runs (pixels from px0); when not, and the copy is narrow enough,
-// they are made over for it, with no row planned yet.
-bool KeepPlansFor(const TexelStore *store, uint32_t tint, int nx, int px0, int width) {
-    if (width > KEPT_WIDTH) return false;
-    bool same = kept.store == store && kept.version == store->Version() && kept.tint == tint && kept.nx == nx;
-    for (int i = 0; same && i < nx; i++)
-        same = kept.runs[i].tex == xRuns[i].tex && kept.runs[i].pix0 == xRuns[i].pix0 - px0 &&
-               kept.runs[i].pix1 == xRuns[i].pix1 - px0;
-    if (same) return true;
+// The kept plans for a copy of store with this tint and these x runs
+// (pixels from px0): a set that holds them, or when none does and the copy
+// is narrow enough, the set used longest ago made over for it, with no row
+// planned yet; nullptr for a wide copy.
+KeptPlans *KeepPlansFor(const TexelStore *store, uint32_t tint, int nx, int px0, int width) {
+    if (width > KEPT_WIDTH) return nullptr;
+    for (int k = 0; k < 2; k++) {
+        KeptPlans &kept = keptSets[k];
+        bool same = kept.store == store && kept.version == store->Version() && kept.tint == tint && kept.nx == nx;
+        for (int i = 0; same && i < nx; i++)
+            same = kept.runs[i].tex == xRuns[i].tex && kept.runs[i].pix0 == xRuns[i].pix0 - px0 &&
+                   kept.runs[i].pix1 == xRuns[i].pix1 - px0;
+        if (same) {
+            keptLast = k;
+            return &kept;
+        }
+    }
+    keptLast = 1 - keptLast;
+    KeptPlans &kept = keptSets[keptLast];
     kept.store = store, kept.version = store->Version(), kept.tint = tint, kept.nx = nx;
     for (int i = 0; i < nx; i++) kept.runs[i] = {xRuns[i].tex, xRuns[i].pix0 - px0, xRuns[i].pix1 - px0};
     for (int &r : kept.rowOf) r = -1;
-    return true;
+    return &kept;
 }
 
 inline uint32_t Canvas(uint32_t texel) { return redHigh ? pixels::SwapRedBlue(texel) : texel; }
@@ -337,6 +332,222 @@ int InnerScale(int nx) {
 
 }  // namespace
 
+namespace {
+
+// --- The queue -----------------------------------------------------------------
+// Draws are kept until the frame is finished (or something reads the
+// canvas, or a texture changes) and then drawn band by band, every draw in
+// its order over the rows of one band before the next band: a band's
+// pixels stay in the processor's cache through the clear, the waves, the
+// island and all that lies over them, instead of each of those passing over
+// the whole 2.8 MB canvas. Draws that meet in a pixel meet there in the
+// order they came, so every pixel ends as it would have.
+constexpr int BAND_ROWS = 32;
+constexpr size_t MAX_DRAWS = 4096, MAX_TURNED = 1024;
+
+// A turned draw: its quad's corners and what its pixels take from it.
+struct Turned {
+    double corners[4][2];
+    // A turned rectangle: colours from the top edge to the bottom one.
+    Color top, bottom;
+    bool flat;
+    double ax, ay, span;
+    // A turned picture.
+    const TexelStore *store;
+    double px, py, ox, oy, u0, v0, ku, kv, c, s;
+    long long uw, vh;
+    bool flipX, flipY, inside, white;
+    uint32_t tint;
+};
+
+struct Draw {
+    enum Kind : uint8_t { FILL, COPY, TURNED_FILL, TURNED_COPY } kind;
+    int y0, y1;  // the rows it may write
+    // A fill: pixels [x0, x1) of those rows, stored or blended.
+    int x0, x1;
+    uint32_t value;
+    bool blend;
+    // A copy: its texels, its runs in the pool (nx x runs, then ny y runs in
+    // pixel order), its first and last pixel column, and the first y run a
+    // band has not finished.
+    const TexelStore *store;
+    size_t runs;
+    int nx, ny, px0, px1;
+    Tint tint;
+    bool consecutive;
+    int scale;
+    int next;
+    // A turned draw: its entry in turnedDraws.
+    size_t turned;
+};
+
+std::vector<Draw> draws;
+std::vector<TexelRun> runPool;
+size_t runsUsed = 0;
+std::vector<Turned> turnedDraws;
+size_t turnedUsed = 0;
+
+void PrepareQueue(int width, int height) {
+    draws.clear();
+    draws.reserve(MAX_DRAWS);
+    // Room for the runs of a frame's copies (some 17,000 runs in play)
+    // many times over; when they are used up the queue is drawn first.
+    runPool.assign((size_t)16 * (width + height + 2), TexelRun{});
+    runsUsed = 0;
+    turnedDraws.assign(MAX_TURNED, Turned{});
+    turnedUsed = 0;
+}
+
+void DropQueue() {
+    draws.clear();
+    runsUsed = turnedUsed = 0;
+}
+
+// Room for one more draw (and, for a copy, its runs): the queue is drawn
+// first when it is full.
+void MakeRoom(size_t runs, bool turned) {
+    if (draws.size() == MAX_DRAWS || runsUsed + runs > runPool.size() || (turned && turnedUsed == MAX_TURNED)) Flush();
+}
+
+inline void FillRow(int y, int x0, int x1, uint32_t v, bool blend) {
+    if (blend)
+        pixels::BlendOne(Row(y) + x0, x1 - x0, v);
+    else
+        pixels::Fill(Row(y) + x0, x1 - x0, v);
+}
+
+// A copy's rows within [b0, b1): each source row planned once (or a kept
+// plan taken) and painted on its pixel rows of the band.
+void DrawCopyRows(Draw &d, int b0, int b1) {
+    xRuns = runPool.data() + d.runs;
+    const TexelRun *yr = xRuns + d.nx;
+    KeptPlans *kept = KeepPlansFor(d.store, d.tint.word, d.nx, d.px0, d.px1 - d.px0);
+    for (int j = d.next; j < d.ny; j++) {
+        const TexelRun &ry = yr[j];
+        if (ry.pix0 >= b1) break;
+        const int r0 = std::max(ry.pix0, b0), r1 = std::min(ry.pix1, b1);
+        if (ry.pix1 <= b1) d.next = j + 1;  // done with this band
+        if (!d.store->RowShows(ry.tex)) continue;
+        const int slot = ry.tex % KEPT_ROWS;
+        Plan plan = {};
+        if (kept) {
+            plan = {kept->spans.data() + (size_t)slot * KEPT_SPANS, 0, KEPT_SPANS,
+                    kept->values.data() + (size_t)slot * (KEPT_WIDTH + 4)};
+            if (kept->rowOf[slot] == ry.tex) {
+                plan.ns = kept->ns[slot];
+            } else {
+                kept->rowOf[slot] = -1;
+                const bool planned = d.consecutive
+                                         ? PlanRowByGroups(*d.store, ry.tex, d.nx, d.scale, d.tint, d.px0, plan)
+                                         : PlanRowByRuns(*d.store, ry.tex, d.nx, d.tint, d.px0, plan);
+                if (planned) kept->rowOf[slot] = ry.tex, kept->ns[slot] = plan.ns;
+                else plan.values = nullptr;
+            }
+        }
+        if (!kept || !plan.values) {
+            plan = {scratchSpans.data(), 0, (int)scratchSpans.size(), scratchValues.data()};
+            if (d.consecutive)
+                PlanRowByGroups(*d.store, ry.tex, d.nx, d.scale, d.tint, d.px0, plan);
+            else
+                PlanRowByRuns(*d.store, ry.tex, d.nx, d.tint, d.px0, plan);
+        }
+        Paint(plan, d.px0, r0, r1);
+    }
+}
+
+void DrawTurnedRows(const Draw &d, int b0, int b1) {
+    const Turned &t = turnedDraws[d.turned];
+    const QuadCover cover(t.corners);
+    for (int y = std::max(std::max(cover.rowTop, 0), b0); y < std::min(cover.rowEnd, b1); y++) {
+        int xa, xb;
+        if (!cover.Row(y, win.canvas->w, &xa, &xb)) continue;
+        if (d.kind == Draw::TURNED_FILL) {
+            if (t.flat) {
+                if (t.top.a != 0) FillRow(y, xa, xb, PixelOf(t.top), t.top.a != 255);
+                continue;
+            }
+            // Where a point lies between the top edge (0) and the bottom edge (1):
+            // t = cross(side, p - corner 0) / cross(side, down), linear in p.
+            for (int x = xa; x < xb; x++) {
+                const double f = std::clamp(
+                    (t.ax * (y + 0.5 - t.corners[0][1]) - t.ay * (x + 0.5 - t.corners[0][0])) / t.span, 0.0, 1.0);
+                auto mix = [f](unsigned char p, unsigned char q) { return (unsigned char)std::lround(p + (q - p) * f); };
+                colours[x] = PixelOf({mix(t.top.r, t.bottom.r), mix(t.top.g, t.bottom.g), mix(t.top.b, t.bottom.b),
+                                      mix(t.top.a, t.bottom.a)});
+            }
+            BlendRow(y, xa, xb);
+            continue;
+        }
+        // Each pixel centre turned back into the unturned rectangle:
+        // local = R(-degrees) (centre - pivot) + origin, linear along the row.
+        const double ry = y + 0.5 - t.py, rx0 = xa + 0.5 - t.px;
+        double lx = rx0 * t.c + ry * t.s + t.ox, ly = -rx0 * t.s + ry * t.c + t.oy;
+        const int texW = t.store->Width(), texH = t.store->Height();
+        for (int x = xa; x < xb; x++, lx += t.c, ly -= t.s) {
+            // A covered centre lies inside the rectangle but for the corners'
+            // snapping: the texel at the edge then.
+            long long iu = (long long)std::clamp(std::floor(lx * t.ku), 0.0, (double)(t.uw - 1));
+            long long iv = (long long)std::clamp(std::floor(ly * t.kv), 0.0, (double)(t.vh - 1));
+            if (t.flipX) iu = t.uw - 1 - iu;
+            if (t.flipY) iv = t.vh - 1 - iv;
+            long long u = (long long)t.u0 + iu, v = (long long)t.v0 + iv;
+            if (!t.inside) u = ((u % texW) + texW) % texW, v = ((v % texH) + texH) % texH;
+            uint32_t p = t.store->Texel((int)u, (int)v);
+            if (!t.white) p = pixels::TintTexel(p, t.tint);
+            colours[x] = Canvas(p);
+        }
+        BlendRow(y, xa, xb);
+    }
+}
+
+Tint TintOf(Color tint) {
+    const bool white = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+    return {white, (uint32_t)tint.r | (uint32_t)tint.g << 8 | (uint32_t)tint.b << 16 | (uint32_t)tint.a << 24,
+            tint.a == 255};
+}
+
+}  // namespace
+
+void Flush() {
+    if (draws.empty()) return;
+    for (int b0 = 0; b0 < win.canvas->h; b0 += BAND_ROWS) {
+        const int b1 = std::min(b0 + BAND_ROWS, win.canvas->h);
+        for (Draw &d : draws) {
+            if (d.y1 <= b0 || d.y0 >= b1) continue;
+            switch (d.kind) {
+            case Draw::FILL:
+                for (int y = std::max(d.y0, b0); y < std::min(d.y1, b1); y++) FillRow(y, d.x0, d.x1, d.value, d.blend);
+                break;
+            case Draw::COPY: DrawCopyRows(d, b0, b1); break;
+            case Draw::TURNED_FILL:
+            case Draw::TURNED_COPY: DrawTurnedRows(d, b0, b1); break;
+            }
+        }
+    }
+    DropQueue();
+}
+
+void Clear(Color c) {
+    if (PixelsOff()) return;
+    // Nothing queued before a clear would show.
+    DropQueue();
+    c.a = 255;
+    FillRect(0, 0, win.canvas->w, win.canvas->h, c);
+}
+
+void FillRect(int x0, int y0, int x1, int y1, Color c) {
+    x0 = std::max(x0, 0), y0 = std::max(y0, 0);
+    x1 = std::min(x1, win.canvas->w), y1 = std::min(y1, win.canvas->h);
+    if (x0 >= x1 || y0 >= y1 || c.a == 0 || PixelsOff()) return;
+    MakeRoom(0, false);
+    Draw d = {};
+    d.kind = Draw::FILL;
+    d.y0 = y0, d.y1 = y1, d.x0 = x0, d.x1 = x1;
+    d.value = PixelOf(c);
+    d.blend = c.a != 255;
+    draws.push_back(d);
+}
+
 void Copy(const TexelStore *store, double sx, double sy, double sw, double sh, double dx, double dy, double dw,
           double dh, Color tint) {
     if (!store || !store->Held() || dw <= 0 || dh <= 0 || sw == 0 || sh == 0 || tint.a == 0) return;
@@ -344,81 +555,54 @@ void Copy(const TexelStore *store, double sx, double sy, double sw, double sh, d
     const int px0 = std::max(SnapEdgeX(dx), 0), px1 = std::min(SnapEdgeX(dx + dw), win.canvas->w);
     const int py0 = std::max(SnapEdgeY(dy), 0), py1 = std::min(SnapEdgeY(dy + dh), win.canvas->h);
     if (px0 >= px1 || py0 >= py1) return;
-    const int nx = TexelRuns({sx, std::fabs(sw), dx, dw, sw < 0}, px0, px1, texW, xRuns.data(), (int)xRuns.size());
-    const int ny = TexelRuns({sy, std::fabs(sh), dy, dh, sh < 0}, py0, py1, texH, yRuns.data(), (int)yRuns.size());
-    if (PixelsOff()) return;
-
-    const bool white = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
-    const Tint t = {white, (uint32_t)tint.r | (uint32_t)tint.g << 8 | (uint32_t)tint.b << 16 | (uint32_t)tint.a << 24,
-                    tint.a == 255};
+    MakeRoom((size_t)(px1 - px0 + py1 - py0 + 2), false);
+    TexelRun *runs = runPool.data() + runsUsed;
+    const int nx = TexelRuns({sx, std::fabs(sw), dx, dw, sw < 0}, px0, px1, texW, runs, px1 - px0 + 1);
+    const int ny = TexelRuns({sy, std::fabs(sh), dy, dh, sh < 0}, py0, py1, texH, runs + nx, py1 - py0 + 1);
+    if (PixelsOff() || nx == 0 || ny == 0) return;
+    // The y runs in pixel order: mirrored ones come bottom to top.
+    if (sh < 0) std::reverse(runs + nx, runs + nx + ny);
+    Draw d = {};
+    d.kind = Draw::COPY;
+    d.y0 = py0, d.y1 = py1;
+    d.store = store;
+    d.runs = runsUsed;
+    d.nx = nx, d.ny = ny, d.px0 = px0, d.px1 = px1;
+    d.tint = TintOf(tint);
     // Where the runs show consecutive texels, each source row is read group
     // by group, only where its texels show: mostly empty pictures (waves,
     // frames, the sea around the island) cost only what shows.
-    const bool consecutive = sw > 0 && RunsConsecutive(nx, texW);
-    const int scale = consecutive ? InnerScale(nx) : 0;
-    const bool keep = KeepPlansFor(store, t.word, nx, px0, px1 - px0);
-    for (int j = 0; j < ny; j++) {
-        const TexelRun &ry = yRuns[j];
-        if (!store->RowShows(ry.tex)) continue;
-        // The source row's plan once, painted on every pixel row it covers;
-        // a kept one when there is one.
-        const int slot = ry.tex % KEPT_ROWS;
-        Plan plan = {kept.spans.data() + (size_t)slot * KEPT_SPANS, 0, KEPT_SPANS,
-                     kept.values.data() + (size_t)slot * (KEPT_WIDTH + 4)};
-        if (keep && kept.rowOf[slot] == ry.tex) {
-            plan.ns = kept.ns[slot];
-        } else {
-            bool planned = false;
-            if (keep) {
-                kept.rowOf[slot] = -1;
-                planned = consecutive ? PlanRowByGroups(*store, ry.tex, nx, scale, t, px0, plan)
-                                      : PlanRowByRuns(*store, ry.tex, nx, t, px0, plan);
-                if (planned) kept.rowOf[slot] = ry.tex, kept.ns[slot] = plan.ns;
-            }
-            if (!planned) {
-                plan = {scratchSpans.data(), 0, (int)scratchSpans.size(), scratchValues.data()};
-                if (consecutive)
-                    PlanRowByGroups(*store, ry.tex, nx, scale, t, px0, plan);
-                else
-                    PlanRowByRuns(*store, ry.tex, nx, t, px0, plan);
-            }
-        }
-        Paint(plan, px0, ry.pix0, ry.pix1);
-    }
+    xRuns = runs;
+    d.consecutive = sw > 0 && RunsConsecutive(nx, texW);
+    d.scale = d.consecutive ? InnerScale(nx) : 0;
+    runsUsed += (size_t)(nx + ny);
+    draws.push_back(d);
 }
 
 void FillTurned(const double corners[4][2], Color top, Color bottom) {
     if ((top.a == 0 && bottom.a == 0) || PixelsOff()) return;
     const QuadCover cover(corners);
     if (cover.empty) return;
-    // Where a point lies between the top edge (0) and the bottom edge (1):
-    // t = cross(side, p - corner 0) / cross(side, down), linear in p.
-    const double ax = corners[1][0] - corners[0][0], ay = corners[1][1] - corners[0][1];
+    MakeRoom(0, true);
+    Turned &t = turnedDraws[turnedUsed];
+    t = Turned{};
+    std::memcpy(t.corners, corners, sizeof t.corners);
+    t.top = top, t.bottom = bottom;
+    t.flat = std::memcmp(&top, &bottom, sizeof top) == 0;
+    t.ax = corners[1][0] - corners[0][0], t.ay = corners[1][1] - corners[0][1];
     const double bx = corners[3][0] - corners[0][0], by = corners[3][1] - corners[0][1];
-    const double span = ax * by - ay * bx;
-    const bool flat = std::memcmp(&top, &bottom, sizeof top) == 0;
-    for (int y = std::max(cover.rowTop, 0); y < std::min(cover.rowEnd, win.canvas->h); y++) {
-        int xa, xb;
-        if (!cover.Row(y, win.canvas->w, &xa, &xb)) continue;
-        if (flat) {
-            FillRect(xa, y, xb, y + 1, top);
-            continue;
-        }
-        for (int x = xa; x < xb; x++) {
-            const double t = std::clamp((ax * (y + 0.5 - corners[0][1]) - ay * (x + 0.5 - corners[0][0])) / span,
-                                        0.0, 1.0);
-            auto mix = [t](unsigned char p, unsigned char q) { return (unsigned char)std::lround(p + (q - p) * t); };
-            colours[x] = PixelOf({mix(top.r, bottom.r), mix(top.g, bottom.g), mix(top.b, bottom.b), mix(top.a, bottom.a)});
-        }
-        BlendRow(y, xa, xb);
-    }
+    t.span = t.ax * by - t.ay * bx;
+    Draw d = {};
+    d.kind = Draw::TURNED_FILL;
+    d.y0 = std::max(cover.rowTop, 0), d.y1 = std::min(cover.rowEnd, win.canvas->h);
+    d.turned = turnedUsed++;
+    draws.push_back(d);
 }
 
 void CopyTurned(const TexelStore *store, double sx, double sy, double sw, double sh, double px, double py, double ox,
                 double oy, double dw, double dh, double degrees, Color tint) {
     if (!store || !store->Held() || dw <= 0 || dh <= 0 || sw == 0 || sh == 0 || tint.a == 0) return;
     const int texW = store->Width(), texH = store->Height();
-    const bool flipX = sw < 0, flipY = sh < 0;
     // Whole texels of the source window, as the other renderers take them.
     const double u0 = std::round(sx), v0 = std::round(sy);
     const long long uw = (long long)(std::round(sx + std::fabs(sw)) - u0);
@@ -441,35 +625,26 @@ void CopyTurned(const TexelStore *store, double sx, double sy, double sw, double
     }
     const QuadCover cover(corners);
     if (cover.empty || PixelsOff()) return;
-
-    const double a = degrees * (PI / 180.0), c = std::cos(a), s = std::sin(a);
-    const bool white = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
-    const uint32_t tintWord = (uint32_t)tint.r | (uint32_t)tint.g << 8 | (uint32_t)tint.b << 16 | (uint32_t)tint.a << 24;
-    const double ku = (double)uw / dw, kv = (double)vh / dh;
+    MakeRoom(0, true);
+    Turned &t = turnedDraws[turnedUsed];
+    t = Turned{};
+    std::memcpy(t.corners, corners, sizeof t.corners);
+    const double a = degrees * (PI / 180.0);
+    t.c = std::cos(a), t.s = std::sin(a);
+    t.store = store;
+    t.px = px, t.py = py, t.ox = ox, t.oy = oy, t.u0 = u0, t.v0 = v0;
+    t.uw = uw, t.vh = vh;
+    t.ku = (double)uw / dw, t.kv = (double)vh / dh;
+    t.flipX = sw < 0, t.flipY = sh < 0;
     // A source window inside the texture needs no wrapping per pixel.
-    const bool inside = u0 >= 0 && v0 >= 0 && u0 + uw <= texW && v0 + vh <= texH;
-    for (int y = std::max(cover.rowTop, 0); y < std::min(cover.rowEnd, win.canvas->h); y++) {
-        int xa, xb;
-        if (!cover.Row(y, win.canvas->w, &xa, &xb)) continue;
-        // Each pixel centre turned back into the unturned rectangle:
-        // local = R(-degrees) (centre - pivot) + origin, linear along the row.
-        const double ry = y + 0.5 - py, rx0 = xa + 0.5 - px;
-        double lx = rx0 * c + ry * s + ox, ly = -rx0 * s + ry * c + oy;
-        for (int x = xa; x < xb; x++, lx += c, ly -= s) {
-            // A covered centre lies inside the rectangle but for the corners'
-            // snapping: the texel at the edge then.
-            long long iu = (long long)std::clamp(std::floor(lx * ku), 0.0, (double)(uw - 1));
-            long long iv = (long long)std::clamp(std::floor(ly * kv), 0.0, (double)(vh - 1));
-            if (flipX) iu = uw - 1 - iu;
-            if (flipY) iv = vh - 1 - iv;
-            long long u = (long long)u0 + iu, v = (long long)v0 + iv;
-            if (!inside) u = ((u % texW) + texW) % texW, v = ((v % texH) + texH) % texH;
-            uint32_t p = store->Texel((int)u, (int)v);
-            if (!white) p = pixels::TintTexel(p, tintWord);
-            colours[x] = redHigh ? pixels::SwapRedBlue(p) : p;
-        }
-        BlendRow(y, xa, xb);
-    }
+    t.inside = u0 >= 0 && v0 >= 0 && u0 + uw <= texW && v0 + vh <= texH;
+    const Tint tt = TintOf(tint);
+    t.white = tt.white, t.tint = tt.word;
+    Draw d = {};
+    d.kind = Draw::TURNED_COPY;
+    d.y0 = std::max(cover.rowTop, 0), d.y1 = std::min(cover.rowEnd, win.canvas->h);
+    d.turned = turnedUsed++;
+    draws.push_back(d);
 }
 
 }  // namespace canvas

@@ -17,6 +17,10 @@ namespace canvas {
 bool Create();
 void Destroy();
 bool Active();
+// Draws are queued and drawn band by band (canvas.cpp): Flush draws what is
+// queued. Called before the canvas is read or presented and before a
+// texture a queued draw may read changes.
+void Flush();
 // Shows the canvas on the window (PresentScaled, canvas_present.cpp: at
 // the present stage's scale).
 void Present();

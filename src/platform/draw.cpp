@@ -557,6 +557,8 @@ void BeginDrawing(void) {
 void EndDrawing(void) {
     DisplayCall call;
     cameraActive = false;
+    // The frame's drawing finished before the wait.
+    if (canvas::Active()) canvas::Flush();
     if (win.renderer && hooks.captureFrames) ReadBackBuffer(hooks.lastFrame, hooks.lastFrameW, hooks.lastFrameH);
     WaitBeforePresent();
     if (win.renderer) {

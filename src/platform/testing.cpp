@@ -24,6 +24,7 @@ TestHooks hooks;
 
 bool ReadBackBuffer(std::vector<uint8_t> &out, int &w, int &h) {
     if (!win.renderer) return false;
+    if (canvas::Active()) canvas::Flush();
     // The frame, also where the window shows it scaled (then it is drawn
     // into a texture of its own size).
     if (FrameTexture()) w = win.width, h = win.height;
@@ -221,6 +222,10 @@ void TestReplayCanvasDraw(const TestCanvasDraw &d) {
                            d.origin[0], d.origin[1], d.dst[2], d.dst[3], d.degrees, d.colour);
         break;
     }
+}
+
+void TestFinishCanvasDraws(void) {
+    if (canvas::Active()) canvas::Flush();
 }
 
 Image TestTextureTexels(Texture2D texture) {

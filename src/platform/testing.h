@@ -118,8 +118,11 @@ struct TestCanvasDraw {
 // While a recorder is set, every draw that reaches the canvas is handed to
 // it first (software renderer only). Pass nullptr to stop.
 void TestRecordCanvasDraws(std::function<void(const TestCanvasDraw &draw)> recorder);
-// Draws a recorded draw on the canvas again, as it was drawn first.
+// Draws a recorded draw on the canvas again, as it was drawn first. The
+// canvas keeps draws until a frame is finished; TestFinishCanvasDraws
+// draws those kept, as the end of a frame does.
 void TestReplayCanvasDraw(const TestCanvasDraw &draw);
+void TestFinishCanvasDraws(void);
 // A copy of a texture's texels as kept in CPU memory (R8G8B8A8); an empty
 // image when it has none. The caller unloads it.
 Image TestTextureTexels(Texture2D texture);

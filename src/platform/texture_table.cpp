@@ -32,6 +32,8 @@ std::vector<unsigned int> freeIds;
 
 // Puts a loaded texture into the table and returns its id.
 unsigned int AddTexture(TextureSlot &&slot) {
+    // Draws the canvas has queued point into the table, which may move.
+    if (canvas::Active()) canvas::Flush();
     if (freeIds.empty()) {
         textures.push_back(std::move(slot));
         return (unsigned int)textures.size();
@@ -292,6 +294,8 @@ void UpdateTexture(Texture2D texture, const void *pixels) {
 void UpdateTextureRec(Texture2D texture, Rectangle rec, const void *pixels) {
     TextureSlot *slot = LiveSlot(texture.id);
     if (!slot || !pixels) return;
+    // Draws the canvas has queued read the texels as they were.
+    if (canvas::Active()) canvas::Flush();
     // pixels are rows of rec's width. A rectangle that does not lie inside
     // the texture changes nothing, as the GL call below raylib refuses it.
     // Whole texels, as the GL call takes them.
@@ -326,6 +330,7 @@ void UnloadTexture(Texture2D texture) {
     // An id unloaded already may not go on the free list twice.
     TextureSlot *slot = LiveSlot(texture.id);
     if (!slot) return;
+    if (canvas::Active()) canvas::Flush();
     if (slot->sdl && win.renderer) SDL_DestroyTexture(slot->sdl);
     *slot = TextureSlot();
     freeIds.push_back(texture.id);
