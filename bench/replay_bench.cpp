@@ -340,16 +340,23 @@ double CheckFrames(const Recording &rec, SdlReplay &sdl) {
     return pixels ? (double)differing / (double)pixels : 0.0;
 }
 
+// The recording, made if need be; nullptr (the benchmark skipped) when it
+// could not be made.
+const Recording *RecordedOrSkip(benchmark::State &state) {
+    const Recording &rec = Record();
+    if (rec.ok) return &rec;
+    state.SkipWithError(rec.why.c_str());
+    return nullptr;
+}
+
 // The recording alone (made once per process; the other replay benchmarks
 // make it when it is not there yet), so that a profile of the replays can
 // leave it out.
 void BM_ReplayRecord(benchmark::State &state) {
     for (auto _ : state) {
-        Recording &rec = Record();
-        if (!rec.ok) {
-            state.SkipWithError(rec.why.c_str());
-            return;
-        }
+        const Recording *recorded = RecordedOrSkip(state);
+        if (!recorded) return;
+        const Recording &rec = *recorded;
         state.counters["frames"] = (double)rec.Frames();
         state.counters["draws_per_frame"] = (double)rec.draws.size() / (double)rec.Frames();
     }
@@ -358,11 +365,9 @@ BENCHMARK(BM_ReplayRecord)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Both renderers, rounds alternating (which one goes first alternates too).
 void BM_ReplayWalk(benchmark::State &state) {
-    Recording &rec = Record();
-    if (!rec.ok) {
-        state.SkipWithError(rec.why.c_str());
-        return;
-    }
+    const Recording *recorded = RecordedOrSkip(state);
+    if (!recorded) return;
+    const Recording &rec = *recorded;
     SdlReplay sdl(rec);
     if (!sdl.renderer) {
         state.SkipWithError("SDL's software renderer could not be made");
@@ -405,11 +410,9 @@ BENCHMARK(BM_ReplayWalk)->Arg(3)->Iterations(1)->UseManualTime()->Unit(benchmark
 // One renderer alone, the whole walk once an iteration (for profiles:
 // valgrind --tool=callgrind ... --benchmark_filter=ReplayWalkCanvas).
 void BM_ReplayWalkCanvas(benchmark::State &state) {
-    Recording &rec = Record();
-    if (!rec.ok) {
-        state.SkipWithError(rec.why.c_str());
-        return;
-    }
+    const Recording *recorded = RecordedOrSkip(state);
+    if (!recorded) return;
+    const Recording &rec = *recorded;
     for (auto _ : state)
         for (size_t f = 0; f < rec.Frames(); f++) CanvasFrame(rec, f);
     state.counters["frames"] = (double)rec.Frames();
@@ -417,11 +420,9 @@ void BM_ReplayWalkCanvas(benchmark::State &state) {
 BENCHMARK(BM_ReplayWalkCanvas)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_ReplayWalkSdl(benchmark::State &state) {
-    Recording &rec = Record();
-    if (!rec.ok) {
-        state.SkipWithError(rec.why.c_str());
-        return;
-    }
+    const Recording *recorded = RecordedOrSkip(state);
+    if (!recorded) return;
+    const Recording &rec = *recorded;
     SdlReplay sdl(rec);
     for (auto _ : state)
         for (size_t f = 0; f < rec.Frames(); f++) sdl.Frame(rec, f);

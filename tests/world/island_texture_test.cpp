@@ -523,18 +523,28 @@ TEST(IslandTexture, TextureBuiltBandByBandHoldsTheComposedPicture) {
     TestFillNewRenderTextures(false, BLANK);
 }
 
-// The game's build goes on after start-up: a view gets the rows it shows
-// (the fill colour of a fresh render texture would show anywhere a band is
-// missing), and the whole picture is there once the build is finished,
-// with its helpers gone. Given up half-way, the texture can be unloaded.
-TEST(IslandTexture, BuildInTheBackgroundGivesAViewItsRowsFirstAndThenEverything) {
-    if (access(ISLAND_IMAGE_PATH, R_OK) != 0 || access(TILE_SHEET_PATH, R_OK) != 0)
-        GTEST_SKIP() << "the game's art is not in this tree yet";
+// The game's own island image and sheets, from the repository root.
+bool GameArtHere() { return access(ISLAND_IMAGE_PATH, R_OK) == 0 && access(TILE_SHEET_PATH, R_OK) == 0; }
+
+// The game's island (its random terrains drawn from a fixed seed) composed
+// as a reference picture; new render textures start in a colour the
+// composition never makes, so a texel the build leaves unwritten shows.
+Image GameArtIsland() {
     TestSetRandomSource(SeededRandom(5));
     LoadIslandMap();
     TestSetRandomSource(nullptr);
     Image composed = ComposeIslandImage(TILE_SHEET_PATH, trimPassSheets);
     TestFillNewRenderTextures(true, Color{201, 7, 99, 13});
+    return composed;
+}
+
+// The game's build goes on after start-up: a view gets the rows it shows
+// (the fill colour of a fresh render texture would show anywhere a band is
+// missing), and the whole picture is there once the build is finished,
+// with its helpers gone. Given up half-way, the texture can be unloaded.
+TEST(IslandTexture, BuildInTheBackgroundGivesAViewItsRowsFirstAndThenEverything) {
+    if (!GameArtHere()) GTEST_SKIP() << "the game's art is not in this tree yet";
+    Image composed = GameArtIsland();
     const int threadsBefore = ThreadCount();
     const Camera2D saved = viewCamera;
     // The title's view, and one turned and zoomed out over the south-east.
@@ -575,13 +585,8 @@ TEST(IslandTexture, BuildInTheBackgroundGivesAViewItsRowsFirstAndThenEverything)
 }
 
 TEST(IslandTexture, TextureBuiltBandByBandHoldsTheComposedPictureOfTheGameArt) {
-    if (access(ISLAND_IMAGE_PATH, R_OK) != 0 || access(TILE_SHEET_PATH, R_OK) != 0)
-        GTEST_SKIP() << "the game's art is not in this tree yet";
-    TestSetRandomSource(SeededRandom(5));
-    LoadIslandMap();
-    TestSetRandomSource(nullptr);
-    Image composed = ComposeIslandImage(TILE_SHEET_PATH, trimPassSheets);
-    TestFillNewRenderTextures(true, Color{201, 7, 99, 13});
+    if (!GameArtHere()) GTEST_SKIP() << "the game's art is not in this tree yet";
+    Image composed = GameArtIsland();
     const int liveBefore = TestLiveTextureCount();
     BuildIslandTexture();
     EXPECT_EQ(texIsland.id, islandTarget.texture.id);
