@@ -1,0 +1,285 @@
+// A canvas copy's source rows (canvas_rows.h). A source row's plan says
+// which pixels it stores (opaque texels) and which it blends, with each
+// pixel's value; it is worked out once and painted on every pixel row the
+// source row covers. Only the texels that show are visited: the texel
+// store's masks give them 16 at a time, and runs of opaque ones are spread
+// over their pixels by the SIMD loops (pixel_spans.cpp).
+#include "canvas_rows.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "pixel_spans.h"
+#include "texel_store.h"
+
+namespace plat {
+namespace canvas {
+
+namespace {
+
+// The x runs of the copy being drawn.
+const TexelRun *xRuns = nullptr;
+
+// Pixels [x0, x1) of a row (counted from the copy's first pixel) that a
+// source row stores (opaque texels) or blends over what is there.
+struct Span {
+    int x0, x1;
+    bool store;
+};
+
+// What one source row of a copy puts on each pixel row it covers: its
+// spans, and the value of each of their pixels (the pixel stored, or the
+// straight-alpha colour blended), counted from the copy's first pixel.
+struct Plan {
+    Span *spans;
+    int ns, maxSpans;
+    uint32_t *values;
+    bool Add(int x0, int x1, bool store) {
+        if (ns > 0 && spans[ns - 1].store == store && spans[ns - 1].x1 == x0) {
+            spans[ns - 1].x1 = x1;
+            return true;
+        }
+        // Mirrored runs come right to left.
+        if (ns > 0 && spans[ns - 1].store == store && spans[ns - 1].x0 == x1) {
+            spans[ns - 1].x0 = x0;
+            return true;
+        }
+        if (ns == maxSpans) return false;
+        spans[ns++] = {x0, x1, store};
+        return true;
+    }
+};
+
+// A plan worked out for one copy and then dropped.
+std::vector<Span> scratchSpans;
+std::vector<uint32_t> scratchValues;
+
+// The plans of the last narrow copy, kept for the copies after it that
+// show the same texels of the same texture over the same pattern of pixels
+// (the tiles of a tiled picture, above all the two wave layers: a hundred
+// copies a frame of the same 64 x 64 window): those rows are only painted.
+// A plan depends on nothing else, so a kept one paints what a new one would.
+constexpr int KEPT_ROWS = 128, KEPT_WIDTH = 256, KEPT_SPANS = 64;
+struct KeptPlans {
+    const TexelStore *store = nullptr;
+    uint64_t version = 0;
+    uint32_t tint = 0;
+    int nx = 0;
+    std::vector<TexelRun> runs;  // counted from the copy's first pixel
+    int rowOf[KEPT_ROWS];        // texel row of each kept plan, -1 for none
+    std::vector<Span> spans;
+    std::vector<uint32_t> values;
+    int ns[KEPT_ROWS];
+};
+// One set for each of the last two textures drawn narrow: the two wave
+// layers take turns band by band.
+KeptPlans keptSets[2];
+int keptLast = 0;  // the set used last
+void PreparePlansFor(int width) {
+    scratchSpans.assign((size_t)width + 1, Span{});
+    scratchValues.assign((size_t)width + 4, 0);
+    for (KeptPlans &kept : keptSets) {
+        kept.store = nullptr;
+        kept.runs.assign((size_t)KEPT_WIDTH + 1, TexelRun{});
+        kept.spans.assign((size_t)KEPT_ROWS * KEPT_SPANS, Span{});
+        kept.values.assign((size_t)KEPT_ROWS * (KEPT_WIDTH + 4), 0);
+        for (int &r : kept.rowOf) r = -1;
+    }
+}
+
+// The kept plans for a copy of store with this tint and these x runs
+// (pixels from px0): a set that holds them, or when none does and the copy
+// is narrow enough, the set used longest ago made over for it, with no row
+// planned yet; nullptr for a wide copy.
+KeptPlans *KeepPlansFor(const TexelStore *store, uint32_t tint, int nx, int px0, int width) {
+    if (width > KEPT_WIDTH) return nullptr;
+    for (int k = 0; k < 2; k++) {
+        KeptPlans &kept = keptSets[k];
+        bool same = kept.store == store && kept.version == store->Version() && kept.tint == tint && kept.nx == nx;
+        for (int i = 0; same && i < nx; i++)
+            same = kept.runs[i].tex == xRuns[i].tex && kept.runs[i].pix0 == xRuns[i].pix0 - px0 &&
+                   kept.runs[i].pix1 == xRuns[i].pix1 - px0;
+        if (same) {
+            keptLast = k;
+            return &kept;
+        }
+    }
+    keptLast = 1 - keptLast;
+    KeptPlans &kept = keptSets[keptLast];
+    kept.store = store, kept.version = store->Version(), kept.tint = tint, kept.nx = nx;
+    for (int i = 0; i < nx; i++) kept.runs[i] = {xRuns[i].tex, xRuns[i].pix0 - px0, xRuns[i].pix1 - px0};
+    for (int &r : kept.rowOf) r = -1;
+    return &kept;
+}
+
+// Short runs are filled and blended here: below a few pixels a call costs
+// more than the pixels.
+inline void FillShort(uint32_t *dst, int n, uint32_t v) {
+    if (n <= 8)
+        for (int i = 0; i < n; i++) dst[i] = v;
+    else
+        pixels::Fill(dst, n, v);
+}
+
+// The texels of runs [a, b) (consecutive texels, texels[0] the first) as
+// values of the plan (pixels counted from px0). scale is the pixels every
+// run but the first and the last one covers (0 when they differ): those go
+// together through the SIMD loops.
+void SpreadRuns(uint32_t *values, int px0, const uint32_t *texels, int a, int b, int scale, int nx, const Tint &t) {
+    const int first = a;  // texels[k - first] is the texel of run k
+    auto one = [&](int k) {
+        const uint32_t v = t.white ? texels[k - first] : pixels::TintTexel(texels[k - first], t.word);
+        FillShort(values + xRuns[k].pix0 - px0, xRuns[k].pix1 - xRuns[k].pix0, CanvasPixel(v));
+    };
+    if (scale == 0) {
+        for (int k = a; k < b; k++) one(k);
+        return;
+    }
+    if (a == 0 && a < b) one(a++);
+    if (b == nx && a < b) one(--b);
+    if (a >= b) return;
+    if (t.white)
+        pixels::Spread(values + xRuns[a].pix0 - px0, texels + (a - first), b - a, scale, RedHigh());
+    else
+        pixels::SpreadTinted(values + xRuns[a].pix0 - px0, texels + (a - first), b - a, scale, RedHigh(), t.word);
+}
+
+// The plan of one source row of a copy whose runs show consecutive texels:
+// group by group of the texel store, only the texels that show, in runs of
+// one kind (stored or blended). False when the plan has no room for its
+// spans.
+bool PlanRowByGroups(const TexelStore &store, int texRow, int nx, int scale, const Tint &t, int px0, Plan &plan) {
+    const int texW = store.Width();
+    // Pieces up to the texture's right edge: runs i.. show texels t0.. of
+    // the row, in order.
+    for (int i = 0; i < nx;) {
+        const int t0 = xRuns[i].tex, count = std::min(nx - i, texW - t0);
+        for (int g = t0 / TEXEL_GROUP; g <= (t0 + count - 1) / TEXEL_GROUP; g++) {
+            GroupMask m;
+            const uint32_t *texels = store.Group(texRow, g, &m);
+            const int base = g * TEXEL_GROUP;
+            const int lo = std::max(t0, base) - base, hi = std::min(t0 + count, base + TEXEL_GROUP) - base;
+            const uint32_t window = (uint32_t)((1u << hi) - 1) & ~(uint32_t)((1u << lo) - 1);
+            uint32_t shows = m.shows & window;
+            const uint32_t stored = t.keepsOpaque ? (m.opaque & shows) : 0;
+            while (shows) {
+                const int p = __builtin_ctz(shows);
+                const bool keep = (stored >> p) & 1;
+                // The run of this kind from texel p: up to the first texel
+                // of the other kind or one that does not show.
+                const uint32_t same = keep ? stored : (shows & ~stored);
+                const int q = p + __builtin_ctz(~(same >> p));
+                const int a = i + (base + p - t0), b = i + (base + q - t0);
+                SpreadRuns(plan.values, px0, texels + p, a, b, scale, nx, t);
+                if (!plan.Add(xRuns[a].pix0 - px0, xRuns[b - 1].pix1 - px0, keep)) return false;
+                shows &= ~(uint32_t)((1u << q) - 1);
+            }
+        }
+        i += count;
+    }
+    return true;
+}
+
+// The plan of one source row of any other copy (mirrored, or shrunk), run
+// by run.
+bool PlanRowByRuns(const TexelStore &store, int texRow, int nx, const Tint &t, int px0, Plan &plan) {
+    for (int k = 0; k < nx; k++) {
+        const TexelRun &rx = xRuns[k];
+        uint32_t v = store.Texel(rx.tex, texRow);
+        if (!t.white) v = pixels::TintTexel(v, t.word);
+        const uint32_t a = v >> 24;
+        if (a == 0) continue;
+        FillShort(plan.values + rx.pix0 - px0, rx.pix1 - rx.pix0, CanvasPixel(v));
+        if (!plan.Add(rx.pix0 - px0, rx.pix1 - px0, a == 255)) return false;
+    }
+    return true;
+}
+
+// A plan painted on pixel rows [y0, y1) from pixel px0 on: stored pixels
+// copied, blended ones blended.
+void Paint(const Plan &plan, int px0, int y0, int y1) {
+    for (int y = y0; y < y1; y++) {
+        uint32_t *row = Row(y) + px0;
+        for (int k = 0; k < plan.ns; k++) {
+            const Span &sp = plan.spans[k];
+            const int n = sp.x1 - sp.x0;
+            if (sp.store) {
+                std::memcpy(row + sp.x0, plan.values + sp.x0, (size_t)n * 4);
+            } else if (n < 4) {
+                for (int i = sp.x0; i < sp.x1; i++) row[i] = pixels::BlendPixel(row[i], plan.values[i]);
+            } else {
+                pixels::Blend(row + sp.x0, plan.values + sp.x0, n);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+Tint TintOf(Color tint) {
+    const bool white = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+    return {white, (uint32_t)tint.r | (uint32_t)tint.g << 8 | (uint32_t)tint.b << 16 | (uint32_t)tint.a << 24,
+            tint.a == 255};
+}
+
+// Whether the nx runs show consecutive texels (wrapping at the texture's
+// edge), as unmirrored copies at scale 1 or more do.
+bool RunsConsecutive(const TexelRun *runs, int nx, int texW) {
+    bool consecutive = nx > 0;
+    for (int i = 1; consecutive && i < nx; i++) consecutive = runs[i].tex == (runs[i - 1].tex + 1) % texW;
+    return consecutive;
+}
+
+// The pixels each of runs 1 .. nx - 2 covers, when that is the same for all
+// of them (and at least one); 0 otherwise.
+int InnerScale(const TexelRun *runs, int nx) {
+    if (nx < 3) return 0;
+    const int k = runs[1].pix1 - runs[1].pix0;
+    for (int i = 2; i < nx - 1; i++)
+        if (runs[i].pix1 - runs[i].pix0 != k) return 0;
+    return k;
+}
+
+void PrepareRows(int width) { PreparePlansFor(width); }
+
+int DrawRows(const CopyRows &d, int next, int b0, int b1) {
+    xRuns = d.xRuns;
+    const TexelRun *yr = d.yRuns;
+    KeptPlans *kept = KeepPlansFor(d.store, d.tint.word, d.nx, d.px0, d.px1 - d.px0);
+    for (int j = next; j < d.ny; j++) {
+        const TexelRun &ry = yr[j];
+        if (ry.pix0 >= b1) break;
+        const int r0 = std::max(ry.pix0, b0), r1 = std::min(ry.pix1, b1);
+        if (ry.pix1 <= b1) next = j + 1;  // done with these rows
+        if (!d.store->RowShows(ry.tex)) continue;
+        const int slot = ry.tex % KEPT_ROWS;
+        Plan plan = {};
+        if (kept) {
+            plan = {kept->spans.data() + (size_t)slot * KEPT_SPANS, 0, KEPT_SPANS,
+                    kept->values.data() + (size_t)slot * (KEPT_WIDTH + 4)};
+            if (kept->rowOf[slot] == ry.tex) {
+                plan.ns = kept->ns[slot];
+            } else {
+                kept->rowOf[slot] = -1;
+                const bool planned = d.consecutive
+                                         ? PlanRowByGroups(*d.store, ry.tex, d.nx, d.scale, d.tint, d.px0, plan)
+                                         : PlanRowByRuns(*d.store, ry.tex, d.nx, d.tint, d.px0, plan);
+                if (planned) kept->rowOf[slot] = ry.tex, kept->ns[slot] = plan.ns;
+                else plan.values = nullptr;
+            }
+        }
+        if (!kept || !plan.values) {
+            plan = {scratchSpans.data(), 0, (int)scratchSpans.size(), scratchValues.data()};
+            if (d.consecutive)
+                PlanRowByGroups(*d.store, ry.tex, d.nx, d.scale, d.tint, d.px0, plan);
+            else
+                PlanRowByRuns(*d.store, ry.tex, d.nx, d.tint, d.px0, plan);
+        }
+        Paint(plan, d.px0, r0, r1);
+    }
+    return next;
+}
+
+}  // namespace canvas
+}  // namespace plat
