@@ -2,13 +2,13 @@
 // owns the surface that renderer draws into and writes the common draws
 // (axis-aligned textured copies with tint and blending, filled rectangles,
 // clears) straight into its pixels. SDL's generic scaled, blended and
-// tinted blitters cost several nanoseconds a pixel; the loops here visit
-// only the texels that show (a texture's texel store knows them by their
-// masks, 16 texels at a time), store opaque runs spread over their pixels
-// and blend the rest (pixel_spans.cpp), each source row worked out once for
-// all the pixel rows it covers. Turned pictures and rectangles are drawn
-// here too, over the pixels OpenGL would cover (quad_cover.cpp), so nothing
-// is left to SDL's own drawing.
+// tinted blitters cost several nanoseconds a pixel; a copy here visits
+// only the texels that show, stores opaque runs spread over their pixels
+// and blends the rest, each source row worked out once for all the pixel
+// rows it covers (canvas_rows.cpp). Turned pictures and rectangles are
+// drawn here too, over the pixels OpenGL would cover (quad_cover.cpp), so
+// nothing is left to SDL's own drawing. A frame's draws are queued and
+// drawn band by band when the frame is finished (see the queue below).
 //
 // Pixels are 32-bit words, alpha in the top byte, in the window surface's
 // own order where the loops can write it (red in bits 16-23 as in SDL's
