@@ -29,6 +29,10 @@ target_link_options(PkgConfig::OPENAL INTERFACE "-lopenal")
 # WebAssembly instead of calling out to JavaScript.
 add_compile_options(-msimd128 -msse2 -mbulk-memory)
 add_link_options(-mbulk-memory)
+# With bulk memory the linker keeps thread-local storage as such, which a
+# build without threads cannot have; stb_image's failure reason is the one
+# thread-local, and the web has the one thread.
+add_compile_definitions(STBI_NO_THREAD_LOCALS)
 
 # Makes target a web program: <target>.js with its .wasm beside it and the
 # game's files packed into <target>.data, all in out_dir. The page is ours
