@@ -55,11 +55,11 @@ struct Plan {
 std::vector<Span> scratchSpans;
 std::vector<uint32_t> scratchValues;
 
-// The plans of the last narrow copy, kept for the copies after it that
-// show the same texels of the same texture over the same pattern of pixels
-// (the tiles of a tiled picture, above all the two wave layers: a hundred
-// copies a frame of the same 64 x 64 window): those rows are only painted.
-// A plan depends on nothing else, so a kept one paints what a new one would.
+// The plans of narrow copies, kept for the copies after them that show the
+// same texels of the same texture over the same pattern of pixels (the
+// tiles of a tiled picture, above all the two wave layers: a hundred copies
+// a frame of the same 64 x 64 window): those rows are only painted. A plan
+// depends on nothing else, so a kept one paints what a new one would.
 constexpr int KEPT_ROWS = 128, KEPT_WIDTH = 256, KEPT_SPANS = 64;
 struct KeptPlans {
     const TexelStore *store = nullptr;
@@ -76,6 +76,7 @@ struct KeptPlans {
 // layers take turns band by band.
 KeptPlans keptSets[2];
 int keptLast = 0;  // the set used last
+
 void PreparePlansFor(int width) {
     scratchSpans.assign((size_t)width + 1, Span{});
     scratchValues.assign((size_t)width + 4, 0);
