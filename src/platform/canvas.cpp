@@ -13,9 +13,11 @@
 // Pixels are 32-bit words, alpha in the top byte, in the window surface's
 // own order where the loops can write it (red in bits 16-23 as in SDL's
 // ARGB8888 and RGB888, or in bits 0-7 as in ABGR8888 and BGR888), so that
-// presenting is a plain copy; texture texels are the layer's RGBA bytes,
-// read as little-endian words, their red and blue swapped where the canvas
-// has red high.
+// where the window shows the frame at its own size the frame is drawn
+// straight into the window surface (canvas_present.cpp) and presenting
+// copies nothing; texture texels are the layer's RGBA bytes, read as
+// little-endian words, their red and blue swapped where the canvas has red
+// high.
 #include <SDL.h>
 
 #include <algorithm>
@@ -42,6 +44,8 @@ namespace {
 std::vector<uint32_t> colours;
 // Red in bits 16-23, so the texels' red and blue trade places.
 bool redHigh = true;
+// The pixels the queued draws go to (FrameTarget, chosen as they are drawn).
+FramePixels frame = {};
 
 
 // A colour as a canvas pixel.
@@ -64,7 +68,7 @@ void DropQueue();
 
 }  // namespace
 
-uint32_t *Row(int y) { return (uint32_t *)((uint8_t *)win.canvas->pixels + (size_t)y * win.canvas->pitch); }
+uint32_t *Row(int y) { return (uint32_t *)(frame.pixels + (size_t)y * frame.pitch); }
 bool RedHigh() { return redHigh; }
 
 bool Active() { return win.canvas != nullptr; }
@@ -88,6 +92,7 @@ bool Create() {
     }
     win.canvas = surface;
     win.renderer = renderer;
+    frame = {(uint8_t *)surface->pixels, surface->pitch};
     redHigh = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
     colours.assign((size_t)win.width + 4, 0);
     PrepareRows(win.width);
@@ -97,8 +102,10 @@ bool Create() {
 
 void Destroy() {
     DropQueue();
+    ForgetWindowSurface();
     if (win.canvas) SDL_FreeSurface(win.canvas);
     win.canvas = nullptr;
+    frame = {};
 }
 
 void Present() {
@@ -239,6 +246,7 @@ void DrawTurnedRows(const Draw &d, int b0, int b1) {
 
 void Flush() {
     if (draws.empty()) return;
+    frame = FrameTarget();
     for (int b0 = 0; b0 < win.canvas->h; b0 += BAND_ROWS) {
         const int b1 = std::min(b0 + BAND_ROWS, win.canvas->h);
         for (Draw &d : draws) {

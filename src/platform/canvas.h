@@ -1,10 +1,13 @@
 // Direct drawing on the software renderer's canvas (canvas.cpp). Create
 // makes the canvas and a software renderer on it (false when the window has
-// no surface); while Active, draw.cpp sends every draw here.
+// no surface); while Active, draw.cpp sends every draw here. Where the
+// window shows the frame at its own size the frame's pixels are the window
+// surface's own (canvas_present.cpp), else the canvas surface's.
 #ifndef PEBBLEHEART_PLATFORM_CANVAS_H
 #define PEBBLEHEART_PLATFORM_CANVAS_H
 
 #include <cstdint>
+#include <vector>
 
 #include "raylib.h"
 
@@ -21,10 +24,24 @@ bool Active();
 // queued. Called before the canvas is read or presented and before a
 // texture a queued draw may read changes.
 void Flush();
-// Shows the canvas on the window (PresentScaled, canvas_present.cpp: at
+// Shows the frame on the window (PresentScaled, canvas_present.cpp: at
 // the present stage's scale).
 void Present();
 void PresentScaled();
+// Where a frame's pixels lie: rows of 32-bit pixels `pitch` bytes apart,
+// in the canvas's pixel format (canvas_present.cpp).
+struct FramePixels {
+    uint8_t *pixels;
+    int pitch;
+};
+// The pixels the frame is drawn on now: the window surface's where it
+// shows the frame at its own size in the canvas's format, else the
+// canvas's. When that changes the frame's pixels go with it.
+FramePixels FrameTarget();
+// The frame's pixels as RGBA bytes, frame-sized, after what is queued.
+bool ReadFrame(std::vector<uint8_t> &out);
+// The window surface is going (Destroy): the next one is new to the frame.
+void ForgetWindowSurface();
 void Clear(Color c);
 // Pixels [x0, x1) x [y0, y1), source-over.
 void FillRect(int x0, int y0, int x1, int y1, Color c);

@@ -1,6 +1,11 @@
-// The canvas's present step: its frame-sized surface onto the window
-// surface at the present stage's scale (present.h). Where the window is
-// the frame's size, a plain copy. At a whole scale every frame pixel
+// The canvas's present step: the frame onto the window surface at the
+// present stage's scale (present.h). Where the window shows the frame at
+// its own size and the window surface keeps the canvas's pixel format, the
+// frame is drawn straight into the window surface (FrameTarget) and
+// presenting only sends it to the screen: a frame-sized copy of 2.8 MB a
+// frame, most of it memory the cache no longer holds, is left out. Else
+// the frame is drawn on the canvas surface and copied: where the window is
+// the frame's size in another format, converted by SDL. At a whole scale every frame pixel
 // becomes a k x k block: each frame row is widened once and stored in k
 // window rows. Otherwise sharp scaling, computed as OpenGL's final pass
 // computes it (the frame enlarged by nearest neighbour to the next whole
@@ -61,6 +66,17 @@ Sharp sharp;
 // The window surface whose bars are painted, and its size.
 const SDL_Surface *painted = nullptr;
 int paintedW = 0, paintedH = 0;
+// The window surface the frame is drawn on, its size and the frame's
+// place in it (nullptr: the canvas); whether the whole of it is still to
+// be sent to the screen once.
+const SDL_Surface *frameWindow = nullptr;
+int frameWindowW = 0, frameWindowH = 0;
+SDL_Rect frameShown = {};
+bool sendWholeWindow = false;
+// The frame was last drawn on the canvas: a window surface new to the
+// frame takes its pixels first.
+bool frameOnCanvas = false;
+bool watchingSize = false;
 // The frame in the window surface's pixel format, where that is another
 // 32-bit one than the canvas's (a browser's canvas keeps its bytes in RGBA
 // order): the loops below treat a pixel as four bytes alike, so they only
@@ -193,6 +209,25 @@ void MixRows(const uint32_t *a, const uint32_t *b, uint32_t w, uint32_t *out, in
     for (; i < n; i++) out[i] = Mix(a[i], b[i], w);
 }
 
+// Paints the whole window surface black once, when it is new; true then.
+bool PaintBars(SDL_Surface *screen) {
+    if (screen == painted && screen->w == paintedW && screen->h == paintedH) return false;
+    const uint32_t black = SDL_MapRGBA(screen->format, 0, 0, 0, 255);
+    for (int y = 0; y < screen->h; y++) std::fill_n(WindowRow(screen, 0, y), screen->w, black);
+    painted = screen, paintedW = screen->w, paintedH = screen->h;
+    return true;
+}
+
+// The window surface when it shows the frame at its own size in the
+// canvas's pixel format, with where the frame lies in it; else nullptr.
+SDL_Surface *WindowShowingFrame(FrameScale &s) {
+    SDL_Surface *screen = win.window ? SDL_GetWindowSurface(win.window) : nullptr;
+    if (!screen || screen->format->format != win.canvas->format->format || SDL_MUSTLOCK(screen)) return nullptr;
+    s = ScaleFrame(win.canvas->w, win.canvas->h, screen->w, screen->h, PresentMode());
+    if (s.filtered || s.width != win.canvas->w || s.height != win.canvas->h) return nullptr;
+    return screen;
+}
+
 void PresentSharp(const SDL_Surface *frame, SDL_Surface *screen, const FrameScale &s) {
     if (sharp.scale.width != s.width || sharp.scale.height != s.height || sharp.scale.factor != s.factor) {
         sharp.scale = s;
@@ -264,9 +299,75 @@ void PresentWhole(const SDL_Surface *frame, SDL_Surface *screen, const FrameScal
     }
 }
 
+// The window's size changes: SDL marks its surface invalid there and frees
+// it at the next SDL_GetWindowSurface, so the frame drawn on it moves to
+// the canvas first, and the next present shows it again at the new size
+// whatever the frame is drawn on next.
+int KeepFrameOnResize(void *, SDL_Event *e) {
+    if (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_SIZE_CHANGED && frameWindow && win.window &&
+        e->window.windowID == SDL_GetWindowID(win.window)) {
+        const uint8_t *at = (const uint8_t *)frameWindow->pixels + (size_t)frameShown.y * frameWindow->pitch +
+                            (size_t)frameShown.x * 4;
+        for (int y = 0; y < frameShown.h; y++)
+            std::memcpy((uint8_t *)win.canvas->pixels + (size_t)y * win.canvas->pitch,
+                        at + (size_t)y * frameWindow->pitch, (size_t)frameShown.w * 4);
+        frameWindow = nullptr;
+        frameOnCanvas = true;
+    }
+    return 1;
+}
+
 }  // namespace
 
+FramePixels FrameTarget() {
+    FrameScale s;
+    SDL_Surface *screen = WindowShowingFrame(s);
+    if (!screen) {
+        frameWindow = nullptr;
+        frameOnCanvas = true;
+        return {(uint8_t *)win.canvas->pixels, win.canvas->pitch};
+    }
+    uint8_t *at = (uint8_t *)screen->pixels + (size_t)s.y * screen->pitch + (size_t)s.x * 4;
+    if (screen != frameWindow || screen->w != frameWindowW || screen->h != frameWindowH) {
+        if (screen->w != s.width || screen->h != s.height) sendWholeWindow = PaintBars(screen) || sendWholeWindow;
+        if (frameOnCanvas)
+            for (int y = 0; y < s.height; y++)
+                std::memcpy(at + (size_t)y * screen->pitch, FrameRow(win.canvas, y), (size_t)s.width * 4);
+        frameWindow = screen, frameWindowW = screen->w, frameWindowH = screen->h;
+        frameShown = {s.x, s.y, s.width, s.height};
+        frameOnCanvas = false;
+        if (!watchingSize) SDL_AddEventWatch(KeepFrameOnResize, nullptr);
+        watchingSize = true;
+    }
+    return {at, screen->pitch};
+}
+
+bool ReadFrame(std::vector<uint8_t> &out) {
+    Flush();
+    const FramePixels f = FrameTarget();
+    const int w = win.canvas->w, h = win.canvas->h;
+    out.resize((size_t)w * h * 4);
+    return SDL_ConvertPixels(w, h, win.canvas->format->format, f.pixels, f.pitch, SDL_PIXELFORMAT_RGBA32, out.data(),
+                             w * 4) == 0;
+}
+
+void ForgetWindowSurface() {
+    if (watchingSize) SDL_DelEventWatch(KeepFrameOnResize, nullptr);
+    watchingSize = false;
+    frameWindow = painted = nullptr;
+    sendWholeWindow = frameOnCanvas = false;
+}
+
 void PresentScaled() {
+    // Where the frame lies now (a frame of no draws, too, is shown where
+    // the next one is drawn).
+    FrameTarget();
+    if (frameWindow) {
+        if (sendWholeWindow) SDL_UpdateWindowSurface(win.window);
+        else SDL_UpdateWindowSurfaceRects(win.window, &frameShown, 1);
+        sendWholeWindow = false;
+        return;
+    }
     SDL_Surface *screen = SDL_GetWindowSurface(win.window);
     if (!screen) return;
     const SDL_Surface *frame = win.canvas;
@@ -290,13 +391,8 @@ void PresentScaled() {
         SDL_UpdateWindowSurface(win.window);
         return;
     }
-    const bool fresh = screen != painted || screen->w != paintedW || screen->h != paintedH;
     if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0) return;
-    if (fresh) {
-        const uint32_t black = SDL_MapRGBA(screen->format, 0, 0, 0, 255);
-        for (int y = 0; y < screen->h; y++) std::fill_n(WindowRow(screen, 0, y), screen->w, black);
-        painted = screen, paintedW = screen->w, paintedH = screen->h;
-    }
+    const bool fresh = PaintBars(screen);
     if (s.width > 0) {
         if (s.filtered) PresentSharp(source, screen, s);
         else PresentWhole(source, screen, s);

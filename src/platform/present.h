@@ -18,7 +18,7 @@ ScaleMode PresentMode();
 // BeginDrawing: the window follows its screen, and the frame is drawn
 // straight onto the window where the drawable is the frame's size, else
 // into a texture of the frame's size that PresentFrame shows scaled (the
-// canvas always draws into its own frame-sized surface).
+// canvas picks its own pixels to draw on: canvas.h).
 void BeginFrame();
 // EndDrawing: shows the frame on the window.
 void PresentFrame();

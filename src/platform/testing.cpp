@@ -24,14 +24,20 @@ TestHooks hooks;
 
 bool ReadBackBuffer(std::vector<uint8_t> &out, int &w, int &h) {
     if (!win.renderer) return false;
-    if (canvas::Active()) canvas::Flush();
-    // The frame, also where the window shows it scaled (then it is drawn
-    // into a texture of its own size).
-    if (FrameTexture()) w = win.width, h = win.height;
-    else if (SDL_GetRendererOutputSize(win.renderer, &w, &h) != 0) return false;
-    if (w <= 0 || h <= 0) return false;
-    out.resize((size_t)w * h * 4);
-    if (SDL_RenderReadPixels(win.renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.data(), w * 4) != 0) return false;
+    if (canvas::Active()) {
+        // The frame wherever the canvas draws it (the window surface or its
+        // own).
+        w = win.width, h = win.height;
+        if (!canvas::ReadFrame(out)) return false;
+    } else {
+        // The frame, also where the window shows it scaled (then it is drawn
+        // into a texture of its own size).
+        if (FrameTexture()) w = win.width, h = win.height;
+        else if (SDL_GetRendererOutputSize(win.renderer, &w, &h) != 0) return false;
+        if (w <= 0 || h <= 0) return false;
+        out.resize((size_t)w * h * 4);
+        if (SDL_RenderReadPixels(win.renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.data(), w * 4) != 0) return false;
+    }
     // The window is opaque whatever alpha the back buffer kept.
     for (size_t i = 3; i < out.size(); i += 4) out[i] = 255;
     return true;

@@ -11,8 +11,10 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform_test_util.h"
 #include "present.h"
@@ -145,6 +147,68 @@ TEST_F(CanvasPresent, IntegerModeKeepsWholeMultiplesWithLargerBars) {
     s = PresentedOn(2560, 1440);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(Off(s, {80, 120, 2400, 1200}, 0, [&](int x, int y, int ch) { return FrameChannel(x / 2, y / 2, ch); }), 0);
+}
+
+// Frames drawn one over another (no clear) while the window changes size:
+// at its own size the frame is drawn on the window surface itself, else on
+// the canvas and scaled; either way each frame keeps what the last one left
+// under its draws, the window shows it where the rule places it with black
+// bars, and reading it back gives the frame.
+TEST_F(CanvasPresent, FrameKeepsItsPixelsAsTheWindowChangesSize) {
+    struct Case {
+        int w, h;
+        bool integer;
+        Shown shown;
+        int k;  // 0: sharp
+    };
+    const Case cases[] = {
+        {1200, 600, false, {0, 0, 1200, 600}, 1},
+        {2400, 1200, false, {0, 0, 2400, 1200}, 2},
+        {1200, 600, false, {0, 0, 1200, 600}, 1},
+        {1200, 900, false, {0, 150, 1200, 600}, 1},  // its own size, bars above and below
+        {1300, 700, true, {50, 50, 1200, 600}, 1},   // its own size, bars all round
+        {1280, 800, false, {0, 80, 1280, 640}, 0},
+        {1300, 700, true, {50, 50, 1200, 600}, 1},
+        {1200, 600, false, {0, 0, 1200, 600}, 1},
+    };
+    std::vector<unsigned char> want((const unsigned char *)frame.data,
+                                    (const unsigned char *)frame.data + (size_t)WIN_W * WIN_H * 4);
+    int step = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        if (c.integer) setenv("PEBBLE_SCALE", "integer", 1);
+        else unsetenv("PEBBLE_SCALE");
+        plat::StartPresenting();
+        SDL_SetWindowSize(plat::win.window, c.w, c.h);
+        SDL_PumpEvents();
+        // A block of its own colour in each frame, over what is there.
+        const Color colour = {(unsigned char)(40 + 25 * step), (unsigned char)(200 - 20 * step), 120, 255};
+        const int bx = 100 + 130 * step, by = 40 + 60 * step, bw = 90, bh = 70;
+        BeginDrawing();
+        DrawRectangle(bx, by, bw, bh, colour);
+        EndDrawing();
+        for (int y = by; y < by + bh; y++)
+            for (int x = bx; x < bx + bw; x++) {
+                unsigned char *p = &want[((size_t)y * WIN_W + x) * 4];
+                p[0] = colour.r, p[1] = colour.g, p[2] = colour.b, p[3] = 255;
+            }
+        step++;
+        Image back = TestReadBackBuffer();
+        ASSERT_EQ(back.width, WIN_W);
+        EXPECT_EQ(std::memcmp(back.data, want.data(), want.size()), 0);
+        UnloadImage(back);
+        SDL_Surface *s = SDL_GetWindowSurface(plat::win.window);
+        ASSERT_TRUE(s && s->w == c.w && s->h == c.h);
+        auto texel = [&](int x, int y, int ch) { return (int)want[((size_t)y * WIN_W + x) * 4 + ch]; };
+        if (c.k > 0) {
+            EXPECT_EQ(Off(s, c.shown, 0, [&](int x, int y, int ch) { return texel(x / c.k, y / c.k, ch); }), 0);
+        } else {
+            EXPECT_EQ(Off(s, c.shown, 1, [&](int x, int y, int ch) {
+                          return (int)std::lround(sharp_model::Sample(texel, WIN_W, WIN_H, c.shown.w, c.shown.h, x, y, ch));
+                      }),
+                      0);
+        }
+    }
 }
 
 }  // namespace
