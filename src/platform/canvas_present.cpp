@@ -299,6 +299,16 @@ void PresentWhole(const SDL_Surface *frame, SDL_Surface *screen, const FrameScal
     }
 }
 
+// The frame's pixels in a surface, the frame's corner at (x, y).
+FramePixels FrameOn(const SDL_Surface *s, int x, int y) {
+    return {(uint8_t *)s->pixels + (size_t)y * s->pitch + (size_t)x * 4, s->pitch};
+}
+
+void CopyFrame(FramePixels to, FramePixels from) {
+    for (int y = 0; y < win.canvas->h; y++)
+        std::memcpy(to.pixels + (size_t)y * to.pitch, from.pixels + (size_t)y * from.pitch, (size_t)win.canvas->w * 4);
+}
+
 // The window's size changes: SDL marks its surface invalid there and frees
 // it at the next SDL_GetWindowSurface, so the frame drawn on it moves to
 // the canvas first, and the next present shows it again at the new size
@@ -306,11 +316,7 @@ void PresentWhole(const SDL_Surface *frame, SDL_Surface *screen, const FrameScal
 int KeepFrameOnResize(void *, SDL_Event *e) {
     if (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_SIZE_CHANGED && frameWindow && win.window &&
         e->window.windowID == SDL_GetWindowID(win.window)) {
-        const uint8_t *at = (const uint8_t *)frameWindow->pixels + (size_t)frameShown.y * frameWindow->pitch +
-                            (size_t)frameShown.x * 4;
-        for (int y = 0; y < frameShown.h; y++)
-            std::memcpy((uint8_t *)win.canvas->pixels + (size_t)y * win.canvas->pitch,
-                        at + (size_t)y * frameWindow->pitch, (size_t)frameShown.w * 4);
+        CopyFrame(FrameOn(win.canvas, 0, 0), FrameOn(frameWindow, frameShown.x, frameShown.y));
         frameWindow = nullptr;
         frameOnCanvas = true;
     }
@@ -325,21 +331,19 @@ FramePixels FrameTarget() {
     if (!screen) {
         frameWindow = nullptr;
         frameOnCanvas = true;
-        return {(uint8_t *)win.canvas->pixels, win.canvas->pitch};
+        return FrameOn(win.canvas, 0, 0);
     }
-    uint8_t *at = (uint8_t *)screen->pixels + (size_t)s.y * screen->pitch + (size_t)s.x * 4;
+    const FramePixels at = FrameOn(screen, s.x, s.y);
     if (screen != frameWindow || screen->w != frameWindowW || screen->h != frameWindowH) {
         if (screen->w != s.width || screen->h != s.height) sendWholeWindow = PaintBars(screen) || sendWholeWindow;
-        if (frameOnCanvas)
-            for (int y = 0; y < s.height; y++)
-                std::memcpy(at + (size_t)y * screen->pitch, FrameRow(win.canvas, y), (size_t)s.width * 4);
+        if (frameOnCanvas) CopyFrame(at, FrameOn(win.canvas, 0, 0));
         frameWindow = screen, frameWindowW = screen->w, frameWindowH = screen->h;
         frameShown = {s.x, s.y, s.width, s.height};
         frameOnCanvas = false;
         if (!watchingSize) SDL_AddEventWatch(KeepFrameOnResize, nullptr);
         watchingSize = true;
     }
-    return {at, screen->pitch};
+    return at;
 }
 
 bool ReadFrame(std::vector<uint8_t> &out) {

@@ -11,7 +11,8 @@ struct Window {
     SDL_Window *window = nullptr;
     SDL_Renderer *renderer = nullptr;
     // With the software renderer: the surface it renders to, which the
-    // layer also writes directly (canvas.cpp); nullptr otherwise.
+    // layer also writes directly (canvas.cpp), holding the frame while the
+    // window shows it scaled; nullptr otherwise.
     SDL_Surface *canvas = nullptr;
     int width = 0;
     int height = 0;
