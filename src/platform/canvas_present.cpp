@@ -335,7 +335,10 @@ FramePixels FrameTarget() {
     }
     const FramePixels at = FrameOn(screen, s.x, s.y);
     if (screen != frameWindow || screen->w != frameWindowW || screen->h != frameWindowH) {
+        // A window surface with no bars leaves none painted: a larger one
+        // later is a new one, whatever its address.
         if (screen->w != s.width || screen->h != s.height) sendWholeWindow = PaintBars(screen) || sendWholeWindow;
+        else painted = nullptr;
         if (frameOnCanvas) CopyFrame(at, FrameOn(win.canvas, 0, 0));
         frameWindow = screen, frameWindowW = screen->w, frameWindowH = screen->h;
         frameShown = {s.x, s.y, s.width, s.height};
