@@ -5,9 +5,9 @@
 // presenting only sends it to the screen: a frame-sized copy of 2.8 MB a
 // frame, most of it memory the cache no longer holds, is left out. Else
 // the frame is drawn on the canvas surface and copied: where the window is
-// the frame's size in another format, converted by SDL. At a whole scale every frame pixel
-// becomes a k x k block: each frame row is widened once and stored in k
-// window rows. Otherwise sharp scaling, computed as OpenGL's final pass
+// the frame's size in another format, converted by SDL. At a whole scale
+// every frame pixel becomes a k x k block: each frame row is widened once
+// and stored in k window rows. Otherwise sharp scaling, computed as OpenGL's final pass
 // computes it (the frame enlarged by nearest neighbour to the next whole
 // multiple, sampled linearly at each window pixel's centre), one axis at a
 // time: each window pixel of a row mixes at most two neighbouring frame
