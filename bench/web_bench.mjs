@@ -56,11 +56,23 @@ async function measure(webgl) {
           module = m;
           if (!m || m.benchWrapped) return;  // the game's script sets it again
           m.benchWrapped = true;
-          const own = m.onGameFrame;
-          m.onGameFrame = function (workMs) {
+          let own = m.onGameFrame;
+          // The page assigns its own onGameFrame after setting Module, and
+          // the game's script copies Module's fields back onto it (the
+          // recording one among them): the page's is kept and called from
+          // the recording one.
+          const recording = function (workMs) {
             window.benchFrames.push([performance.now(), workMs]);
             if (own) own.call(this, workMs);
           };
+          Object.defineProperty(m, 'onGameFrame', {
+            configurable: true,
+            enumerable: true,
+            get: () => recording,
+            set: (f) => {
+              if (f !== recording) own = f;
+            },
+          });
         },
       });
     });
