@@ -1,22 +1,25 @@
 # The WebAssembly build (emscripten; scripts/web.sh sets it up). SDL2 and
 # SDL2_image are static libraries built for wasm from Debian's own sources
-# and installed under PEBBLE_WEB_DEPS; sound is emscripten's OpenAL over
+# (scripts/libs/) under PEBBLE_WEB_DEPS/sdl2 and sdl2-image; sound is
+# emscripten's OpenAL over
 # WebAudio. They are offered under the target names the rest of the build
 # links, so the platform layer's build stays the same as on the desktop.
 
-set(PEBBLE_WEB_DEPS "" CACHE PATH "Prefix holding SDL2 and SDL2_image built for the web")
-foreach(lib SDL2 SDL2_image)
-  if(NOT EXISTS "${PEBBLE_WEB_DEPS}/lib/lib${lib}.a")
-    message(FATAL_ERROR "${PEBBLE_WEB_DEPS}/lib/lib${lib}.a is missing: build the web version with ./scripts/web.sh")
+set(PEBBLE_WEB_DEPS "" CACHE PATH "Folder holding sdl2/ and sdl2-image/ built for the web")
+foreach(file sdl2/lib/libSDL2.a sdl2-image/lib/libSDL2_image.a)
+  if(NOT EXISTS "${PEBBLE_WEB_DEPS}/${file}")
+    message(FATAL_ERROR "${PEBBLE_WEB_DEPS}/${file} is missing: build the web version with ./scripts/web.sh")
   endif()
 endforeach()
 
 add_library(PkgConfig::SDL2 INTERFACE IMPORTED)
-target_include_directories(PkgConfig::SDL2 INTERFACE "${PEBBLE_WEB_DEPS}/include/SDL2")
-target_link_libraries(PkgConfig::SDL2 INTERFACE "${PEBBLE_WEB_DEPS}/lib/libSDL2.a")
+target_include_directories(PkgConfig::SDL2 INTERFACE "${PEBBLE_WEB_DEPS}/sdl2/include/SDL2")
+target_link_libraries(PkgConfig::SDL2 INTERFACE "${PEBBLE_WEB_DEPS}/sdl2/lib/libSDL2.a")
 
 add_library(PkgConfig::SDL2_IMAGE INTERFACE IMPORTED)
-target_link_libraries(PkgConfig::SDL2_IMAGE INTERFACE "${PEBBLE_WEB_DEPS}/lib/libSDL2_image.a" PkgConfig::SDL2)
+target_include_directories(PkgConfig::SDL2_IMAGE INTERFACE "${PEBBLE_WEB_DEPS}/sdl2-image/include/SDL2")
+target_link_libraries(PkgConfig::SDL2_IMAGE INTERFACE "${PEBBLE_WEB_DEPS}/sdl2-image/lib/libSDL2_image.a"
+  PkgConfig::SDL2)
 
 add_library(PkgConfig::OPENAL INTERFACE IMPORTED)
 target_link_options(PkgConfig::OPENAL INTERFACE "-lopenal")

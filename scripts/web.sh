@@ -3,8 +3,9 @@
 # (index.html with its scripts, manifest, service worker and icons),
 # pebbleheart.js, pebbleheart.wasm and pebbleheart.data, all a static web
 # server needs. Installs what it needs from Debian when missing (emscripten;
-# SDL2 and SDL2_image are built for the web from Debian's source packages
-# once and kept in the cache of built libraries, scripts/cache.sh).
+# SDL2 and SDL2_image are built for the web from Debian's source packages by
+# their recipes in scripts/libs/, once, and kept in the cache of built
+# libraries, scripts/cache.sh; build-web/deps/ links to them).
 #
 #   ./scripts/web.sh            build
 #   ./scripts/web.sh --serve    build, then serve build-web/site on 127.0.0.1
@@ -15,9 +16,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/common.sh
-. scripts/deb_src.sh
 . scripts/cache.sh
-. scripts/web_deps.sh
+. scripts/libs/sources.sh
+. scripts/libs/targets.sh
+. scripts/libs/sdl2.sh
+. scripts/libs/sdl2_image.sh
 
 serve=0
 check=0
@@ -42,9 +45,12 @@ export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 EMSCRIPTEN_ROOT=$(dirname "$(readlink -f "$(command -v emcc)")")
 export EMSCRIPTEN_ROOT
 WEB_DIR="$PWD/build-web"
-export WEB_JOBS="${PEBBLE_WEB_JOBS:-$(nproc)}"
+WEB_JOBS="${PEBBLE_WEB_JOBS:-$(nproc)}"
 
-build_web_deps
+export LIB_TARGET=web LIB_JOBS="$WEB_JOBS" LIB_DEPS="$WEB_DIR/deps" LIB_PREFIXES=""
+sdl2_lib
+sdl2_image_lib
+prune_cache web-
 
 # The game itself, with emscripten's toolchain (see cmake/web.cmake).
 targets=(pebbleheart)
@@ -54,7 +60,7 @@ fi
 cmake -S . -B "$WEB_DIR/game" -G "Unix Makefiles" \
     -DCMAKE_TOOLCHAIN_FILE="$EMSCRIPTEN_ROOT/cmake/Modules/Platform/Emscripten.cmake" \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" \
-    -DCMAKE_BUILD_TYPE=Release -DPEBBLE_WEB_DEPS="$WEB_DEPS_PREFIX" \
+    -DCMAKE_BUILD_TYPE=Release -DPEBBLE_WEB_DEPS="$LIB_DEPS" \
     -DPEBBLE_TESTS=OFF -DPEBBLE_BENCH=OFF -DPEBBLE_TOOLS=OFF -DPEBBLE_WEB_CHECK="$([ "$check" -eq 1 ] && echo ON || echo OFF)"
 cmake --build "$WEB_DIR/game" -j"$WEB_JOBS" --target "${targets[@]}"
 

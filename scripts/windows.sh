@@ -4,9 +4,11 @@
 # gfx/, sfx/, README.txt and licences/ (the licences of what it ships and
 # where their sources come from). Cross-compiled with Debian's mingw-w64;
 # SDL2, SDL2_image and OpenAL Soft are built from Debian's source packages
-# once and kept in the cache of built libraries (scripts/cache.sh,
-# scripts/windows_deps.sh); build-windows/deps/ links to them. Installs
-# what it needs from Debian when missing.
+# by their recipes (scripts/libs/) once and kept in the cache of built
+# libraries (scripts/cache.sh); build-windows/deps/ links to them. SDL2 and
+# SDL2_image are static libraries linked into the exe (zlib licence);
+# OpenAL Soft (LGPL) is OpenAL32.dll beside it. Installs what it needs from
+# Debian when missing.
 #
 #   ./scripts/windows.sh          build the zip
 #   ./scripts/windows.sh --check  also build the programs the Windows tests
@@ -14,13 +16,16 @@
 #                                 build-windows/check/
 #
 # The zip is the same, byte for byte, wherever the same sources are built:
-# its time stamps are SOURCE_DATE_EPOCH, or else the last commit's time.
+# its time stamps are those of scripts/source_date_epoch.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/common.sh
-. scripts/deb_src.sh
 . scripts/cache.sh
-. scripts/windows_deps.sh
+. scripts/libs/sources.sh
+. scripts/libs/targets.sh
+. scripts/libs/sdl2.sh
+. scripts/libs/sdl2_image.sh
+. scripts/libs/openal_soft.sh
 
 check=0
 for arg in "$@"; do
@@ -40,10 +45,14 @@ ensure_packages g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-m
     cmake make dpkg-dev python3 libsdl2-dev libsdl2-image-dev libstb-dev
 
 WIN_DIR="$PWD/build-windows"
-export WIN_DEPS="$WIN_DIR/deps"
-export WIN_JOBS="${PEBBLE_WINDOWS_JOBS:-$(nproc)}"
+WIN_DEPS="$WIN_DIR/deps"
+WIN_JOBS="${PEBBLE_WINDOWS_JOBS:-$(nproc)}"
 
-build_windows_deps
+export LIB_TARGET=windows LIB_JOBS="$WIN_JOBS" LIB_DEPS="$WIN_DEPS" LIB_PREFIXES=""
+sdl2_lib
+sdl2_image_lib
+openal_soft_lib
+prune_cache windows-
 
 # The game itself (see cmake/windows.cmake).
 targets=(pebbleheart)
@@ -51,7 +60,7 @@ if [ "$check" -eq 1 ]; then
     targets+=(pebbleheart_screen_check windows_still_frame bench_real_window_game)
 fi
 cmake -S . -B "$WIN_DIR/game" -G "Unix Makefiles" \
-    -DCMAKE_TOOLCHAIN_FILE="$WIN_TOOLCHAIN_FILE" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/windows-toolchain.cmake" -DCMAKE_BUILD_TYPE=Release \
     -DPEBBLE_WINDOWS_DEPS="$WIN_DEPS" -DPEBBLE_TESTS=OFF -DPEBBLE_TOOLS=OFF \
     -DPEBBLE_BENCH="$([ "$check" -eq 1 ] && echo ON || echo OFF)" \
     -DPEBBLE_WINDOWS_CHECK="$([ "$check" -eq 1 ] && echo ON || echo OFF)"
@@ -113,7 +122,7 @@ read -r openal_pkg openal_ver < <(source_of openal-soft)
 } >"$WIN_DIR/SOURCES.txt"
 crlf "$WIN_DIR/SOURCES.txt" "$stage/licences/SOURCES.txt"
 
-epoch="${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || echo 0)}"
+epoch=$(scripts/source_date_epoch.sh)
 python3 scripts/make_zip.py "$stage" "$WIN_DIR/pebbleheart-windows-x64.zip" "$epoch"
 echo "The Windows version is $WIN_DIR/pebbleheart-windows-x64.zip ($(stat -c %s "$WIN_DIR/pebbleheart-windows-x64.zip") bytes)"
 

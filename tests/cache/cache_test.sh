@@ -8,6 +8,12 @@
 #   - a run killed mid-build leaves nothing that is used: the next run
 #     builds anew and clears what the dead one left;
 #   - two runs at once build once, the second uses what the first made;
+#   - pruning: an entry of the family that this run does not use and no run
+#     has used for the days kept goes; one used lately, one this run uses,
+#     one named to keep, one of another family, and one another run holds
+#     (in use) stay; a run waiting for the lock of an entry that is pruned
+#     meanwhile builds it anew rather than use what is gone;
+#   - a cache key made from recipe files changes with any byte of them;
 #   - the cache lies in XDG_CACHE_HOME when that is an absolute path, else
 #     in ~/.cache.
 #
@@ -120,6 +126,87 @@ wait "$two" || fail "the second of two runs at once failed"
 [ "$(runs)" = 1 ] || fail "two runs at once built $(runs) times"
 grep -q reusing "$WORK/two.log" || fail "the second run did not reuse the first's entry: $(cat "$WORK/two.log")"
 ok "two runs at once build once"
+
+# Pruning. Entries of the family "fam-": "current" is used by this run,
+# "recent" was used yesterday, "old" ten days ago, "named" is old but named
+# to keep, "held" is old and in use by another run; "other-" is another
+# family.
+prune_setup() {
+    export PEBBLE_CACHE_KEEP_DAYS=7
+    release_cache_locks
+    rm -f "$RUNS"
+    local name
+    for name in fam-current fam-recent fam-old fam-named fam-held other-old; do
+        cached_build "$name" "k" build_good >/dev/null || fail "building $name for the pruning test failed"
+        eval "${name//-/_}=\$CACHED_DIR"
+    done
+    # This shell uses none of them any more but "current".
+    release_cache_locks
+    CACHE_ENTRIES_USED=("$fam_current")
+    touch -d '1 day ago' "$fam_recent/.pebble-cache-used"
+    local old
+    for old in "$fam_old" "$fam_named" "$fam_held" "$other_old"; do
+        touch -d '10 days ago' "$old/.pebble-cache-used"
+    done
+}
+prune_setup
+# Another run holds "held" (a shared lock, as a run using it does).
+(exec 9>>"$fam_held.lock" && flock -s 9 && touch "$WORK/held" && sleep 30) &
+holder=$!
+for _ in $(seq 50); do
+    [ -e "$WORK/held" ] && break
+    sleep 0.1
+done
+[ -e "$WORK/held" ] || fail "the run holding an entry did not start"
+prune_cache fam- "$fam_named" >"$WORK/prune.log" || fail "prune_cache failed"
+kill "$holder" 2>/dev/null
+wait "$holder" 2>/dev/null
+[ ! -e "$fam_old" ] && [ ! -e "$fam_old.lock" ] || fail "the old entry was not pruned: $(cat "$WORK/prune.log")"
+for kept in "$fam_current" "$fam_recent" "$fam_named" "$fam_held" "$other_old"; do
+    [ -f "$kept/lib.a" ] || fail "pruning removed $(basename "$kept"): $(cat "$WORK/prune.log")"
+done
+[ -z "$(find "$XDG_CACHE_HOME/pebbleheart" -maxdepth 1 -name 'fam-*.partial.*')" ] || fail "pruning left a work folder"
+grep -q "removing $(basename "$fam_old")" "$WORK/prune.log" || fail "pruning did not say what it removed"
+ok "pruning removes only an old entry of the family that no run uses or holds"
+PEBBLE_CACHE_KEEP_DAYS=0 prune_cache fam- >/dev/null || fail "prune_cache with no days kept failed"
+[ -e "$fam_current" ] && [ ! -e "$fam_recent" ] && [ ! -e "$fam_named" ] && [ ! -e "$fam_held" ] ||
+    fail "with no days kept, every entry of the family but the one in use should go"
+ok "with PEBBLE_CACHE_KEEP_DAYS=0 every entry of the family that no run uses goes"
+
+# A run that waits for an entry's lock while pruning removes the entry
+# builds it anew (it must not take the removed lock file for the entry's).
+release_cache_locks
+rm -f "$RUNS"
+cached_build gone "k" build_good >/dev/null || fail "building the entry to prune failed"
+gone="$CACHED_DIR"
+release_cache_locks
+touch -d '10 days ago' "$gone/.pebble-cache-used"
+(
+    lock_cache_file "$gone.lock" -xn || exit 1
+    touch "$WORK/pruning"
+    sleep 1
+    mv -T "$gone" "$gone.partial.pruned" && rm -rf "$gone.partial.pruned" && rm -f "$gone.lock"
+) &
+pruner=$!
+for _ in $(seq 50); do
+    [ -e "$WORK/pruning" ] && break
+    sleep 0.1
+done
+[ -e "$WORK/pruning" ] || fail "the stand-in pruner did not get the lock (an earlier run still holds it?)"
+(cached_build gone "k" build_good >"$WORK/waiter.log" 2>&1 &&
+    [ "$(cat "$CACHED_DIR/lib.a")" = built ]) || fail "the run waiting for a pruned entry failed: $(cat "$WORK/waiter.log")"
+wait "$pruner" || fail "the stand-in pruner failed"
+[ "$(runs)" = 2 ] || fail "the run waiting for a pruned entry did not build it anew"
+ok "a run waiting while its entry is pruned builds it anew"
+
+# Keys from recipe files.
+printf 'build() { make; }\n# a comment\n' >"$WORK/recipe.sh"
+key_a=$(cd "$WORK" && recipe_files_key recipe.sh)
+printf 'build() { make; }\n# a comment.\n' >"$WORK/recipe.sh"
+key_b=$(cd "$WORK" && recipe_files_key recipe.sh)
+[ "$key_a" != "$key_b" ] || fail "a changed recipe file gave the same key"
+case "$key_a" in "recipe.sh "*) ;; *) fail "the key does not name its file: $key_a" ;; esac
+ok "a key made from recipe files changes with any byte of them"
 
 # Where the cache lies.
 for value in "" "relative/cache"; do
