@@ -4,7 +4,8 @@
 #   bin/pebbleheart                      the launcher (dist/pebbleheart.in)
 #   lib/pebbleheart/pebbleheart          the game itself
 #   share/pebbleheart/gfx/, sfx/         the game's pictures, fonts and sounds
-#   share/applications/pebbleheart.desktop
+#   share/applications/org.example.pebbleheart.desktop
+#   share/metainfo/org.example.pebbleheart.metainfo.xml
 #   share/icons/hicolor/<n>x<n>/apps/pebbleheart.png
 #   share/man/man6/pebbleheart.6.gz
 #   share/doc/pebbleheart/copyright, changelog.gz
@@ -62,8 +63,25 @@ install(PROGRAMS ${PROJECT_BINARY_DIR}/dist/games/pebbleheart DESTINATION ${PEBB
 # Whatever gfx/ and sfx/ hold is what the game reads.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/gfx ${PROJECT_SOURCE_DIR}/sfx DESTINATION ${PEBBLE_INSTALL_DATAROOT}
   COMPONENT game)
-install(FILES ${PROJECT_SOURCE_DIR}/dist/pebbleheart.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
+# The menu entry and the AppStream metainfo (what software centres list)
+# carry the game's AppStream id in their names, as AppStream asks. The id
+# is the reverse of the one domain the project names, that of its
+# maintainer's address in dist/debian/changelog.
+set(PEBBLE_APP_ID org.example.pebbleheart)
+install(FILES ${PROJECT_SOURCE_DIR}/dist/${PEBBLE_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
   COMPONENT game)
+# Its releases are those of the changelog (cmake/metainfo.cmake).
+set(PEBBLE_METAINFO ${PROJECT_BINARY_DIR}/dist/${PEBBLE_APP_ID}.metainfo.xml)
+add_custom_command(OUTPUT ${PEBBLE_METAINFO}
+  COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/dist/${PEBBLE_APP_ID}.metainfo.xml.in
+          -DCHANGELOG=${PROJECT_SOURCE_DIR}/dist/debian/changelog -DOUT=${PEBBLE_METAINFO}
+          -P ${PROJECT_SOURCE_DIR}/cmake/metainfo.cmake
+  DEPENDS ${PROJECT_SOURCE_DIR}/dist/${PEBBLE_APP_ID}.metainfo.xml.in ${PROJECT_SOURCE_DIR}/dist/debian/changelog
+          ${PROJECT_SOURCE_DIR}/cmake/metainfo.cmake
+  COMMENT "Writing the AppStream metainfo"
+  VERBATIM)
+add_custom_target(pebble_metainfo ALL DEPENDS ${PEBBLE_METAINFO})
+install(FILES ${PEBBLE_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT game)
 # The icons are committed in the icon theme's own layout.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/dist/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons COMPONENT game)
 

@@ -5,22 +5,7 @@
 # dpkg-shlibdeps (Debian's dpkg-dev) works out the runtime dependencies from
 # the linked libraries.
 
-file(STRINGS ${PROJECT_SOURCE_DIR}/dist/debian/changelog PEBBLE_CHANGELOG)
-list(GET PEBBLE_CHANGELOG 0 PEBBLE_CHANGELOG_TOP)
-if(NOT PEBBLE_CHANGELOG_TOP MATCHES "^pebbleheart \\(([0-9][A-Za-z0-9.+~]*)\\) ")
-  message(FATAL_ERROR "dist/debian/changelog must start with 'pebbleheart (<version>) ...', not '${PEBBLE_CHANGELOG_TOP}'")
-endif()
-set(PEBBLE_VERSION ${CMAKE_MATCH_1})
-set(PEBBLE_CHANGELOG_MAINTAINER "")
-foreach(line IN LISTS PEBBLE_CHANGELOG)
-  if(line MATCHES "^ -- (.+ <[^<>]+@[^<>]+>)  ")
-    set(PEBBLE_CHANGELOG_MAINTAINER "${CMAKE_MATCH_1}")
-    break()
-  endif()
-endforeach()
-if(PEBBLE_CHANGELOG_MAINTAINER STREQUAL "")
-  message(FATAL_ERROR "dist/debian/changelog: the top entry has no ' -- Name <address>  date' line")
-endif()
+include(${PROJECT_SOURCE_DIR}/cmake/changelog.cmake)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME pebbleheart)

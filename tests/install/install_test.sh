@@ -5,7 +5,9 @@
 #     generator; no Debian-only launcher), the data files, icons and menu
 #     entry byte for byte as in the source tree, with the usual permissions;
 #   - the menu entry is valid (desktop-file-validate), starts the launcher by
-#     name and names an installed icon;
+#     name and names an installed icon; the AppStream metainfo beside it
+#     validates (appstreamcli, pedantic) and matches it, the licence and the
+#     changelog;
 #   - the launcher, started from an unrelated folder, brings the game to its
 #     first frames and Escape ends it with status 0 (first_frame.sh);
 #   - a copy of the whole prefix in another place starts as well (nothing
@@ -30,7 +32,9 @@ MANDIR=${8:?}
 DOCDIR=${9:?}
 HERE=$(cd "$(dirname "$0")" && pwd)
 
-command -v desktop-file-validate >/dev/null 2>&1 || { echo "SKIP: desktop-file-validate (desktop-file-utils) is not installed"; exit 77; }
+for tool in desktop-file-validate appstreamcli dpkg-parsechangelog; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
+done
 
 fail() {
     echo "FAIL: $*"
@@ -70,13 +74,17 @@ bad_dirs=$(cd "$PREFIX" && find . -type d ! -perm 755)
 [ -z "$bad_dirs" ] || fail "folders without mode 755: $bad_dirs"
 ok "permissions: executables 755, files 644, folders 755"
 
-DESKTOP="$PREFIX/$DATADIR/applications/pebbleheart.desktop"
+DESKTOP="$PREFIX/$DATADIR/applications/$APP_ID.desktop"
 desktop-file-validate "$DESKTOP" >"$OUT/desktop.txt" 2>&1 || { cat "$OUT/desktop.txt"; fail "desktop-file-validate rejects the menu entry"; }
 [ ! -s "$OUT/desktop.txt" ] || { cat "$OUT/desktop.txt"; fail "desktop-file-validate has remarks on the menu entry"; }
 grep -qx 'Exec=pebbleheart' "$DESKTOP" || fail "the menu entry does not start the launcher by name"
 grep -qx 'Icon=pebbleheart' "$DESKTOP" || fail "the menu entry does not name the icon pebbleheart"
 grep -qx 'Categories=Game;.*' "$DESKTOP" || fail "the menu entry is not in the Game category"
-ok "the menu entry is valid, starts 'pebbleheart' and shows the installed icon"
+ICON_SIZES=$(cd "$PREFIX/$DATADIR/icons/hicolor" && ls -d */apps/pebbleheart.png 2>/dev/null | wc -l)
+[ "$ICON_SIZES" -gt 0 ] || fail "no icon pebbleheart.png is installed in the hicolor theme"
+ok "the menu entry is valid, starts 'pebbleheart' and shows the installed icon ($ICON_SIZES sizes)"
+check_metainfo "$PREFIX" "$OUT/appstream.txt"
+ok "the AppStream metainfo validates and matches the menu entry, the licence and the changelog"
 
 bash "$HERE/first_frame.sh" "$PREFIX/$BINDIR/pebbleheart" "$PREFIX/$GAMEDIR/pebbleheart" "$PREFIX/$DATAROOT" \
     "$OUT/start" escape || fail "the installed launcher did not start the game as expected"

@@ -8,7 +8,8 @@
 #     page, the copyright and the changelog, owned by root, with the usual
 #     permissions;
 #   - unpacked (dpkg-deb -x) into a folder: the data files, icons and menu
-#     entry are the source tree's byte for byte, the menu entry is valid, and
+#     entry are the source tree's byte for byte, the menu entry and the
+#     AppStream metainfo are valid (as in install_test.sh), and
 #     the unpacked launcher, started from an unrelated folder, brings the game
 #     to its first frames and SIGTERM ends it with status 0 (first_frame.sh);
 #   - lintian reports no error (its whole report is printed).
@@ -32,7 +33,7 @@ MANDIR=${8:?}
 DOCDIR=${9:?}
 HERE=$(cd "$(dirname "$0")" && pwd)
 
-for tool in cpack dpkg-deb dpkg-shlibdeps dpkg-parsechangelog lintian desktop-file-validate; do
+for tool in cpack dpkg-deb dpkg-shlibdeps dpkg-parsechangelog lintian desktop-file-validate appstreamcli; do
     command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
@@ -93,9 +94,10 @@ ok "the package holds exactly the $(wc -l <"$OUT/packaged.txt") expected files, 
 UNPACKED="$OUT/unpacked"
 dpkg-deb -x "$DEB" "$UNPACKED" || fail "dpkg-deb -x cannot unpack the package"
 check_same_as_source "$UNPACKED/usr"
-desktop-file-validate "$UNPACKED/usr/$DATADIR/applications/pebbleheart.desktop" >"$OUT/desktop.txt" 2>&1 &&
+desktop-file-validate "$UNPACKED/usr/$DATADIR/applications/$APP_ID.desktop" >"$OUT/desktop.txt" 2>&1 &&
     [ ! -s "$OUT/desktop.txt" ] || { cat "$OUT/desktop.txt"; fail "desktop-file-validate rejects the packaged menu entry"; }
-ok "unpacked: data, icons and menu entry byte for byte; desktop-file-validate has no remarks"
+check_metainfo "$UNPACKED/usr" "$OUT/appstream.txt"
+ok "unpacked: data, icons and menu entry byte for byte; desktop-file-validate has no remarks; the metainfo validates"
 
 bash "$HERE/first_frame.sh" "$UNPACKED/usr/$BINDIR/pebbleheart" "$UNPACKED/usr/$GAMEDIR/pebbleheart" \
     "$UNPACKED/usr/$DATAROOT" "$OUT/start" terminate || fail "the unpacked launcher did not start the game as expected"
