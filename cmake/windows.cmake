@@ -53,9 +53,34 @@ add_compile_options("-ffile-prefix-map=${PROJECT_SOURCE_DIR}=." "-ffile-prefix-m
 # needs only Windows' own DLLs (and OpenAL32.dll beside it).
 add_link_options(-static -static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp)
 
+# The exe's resources (dist/windows/pebbleheart.rc.in): its icon, made from
+# the asset generator's icons (scripts/make_ico.py), its version
+# information, with the version of dist/debian/changelog, and its manifest.
+enable_language(RC)
+include(${PROJECT_SOURCE_DIR}/cmake/changelog.cmake)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+file(GLOB PEBBLE_ICON_PNGS ${PROJECT_SOURCE_DIR}/dist/icons/hicolor/*/apps/pebbleheart.png)
+set(PEBBLE_WINDOWS_ICON ${PROJECT_BINARY_DIR}/windows/pebbleheart.ico)
+add_custom_command(OUTPUT ${PEBBLE_WINDOWS_ICON}
+  COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/make_ico.py ${PEBBLE_WINDOWS_ICON} ${PEBBLE_ICON_PNGS}
+  DEPENDS ${PROJECT_SOURCE_DIR}/scripts/make_ico.py ${PEBBLE_ICON_PNGS}
+  COMMENT "Packing the icons into pebbleheart.ico"
+  VERBATIM)
+set(PEBBLE_WINDOWS_MANIFEST ${PROJECT_SOURCE_DIR}/dist/windows/pebbleheart.manifest)
+# Windows' version numbers are four numbers: "1.2.3" is 1,2,3,0.
+string(REGEX MATCHALL "[0-9]+" PEBBLE_VERSION_NUMBERS "${PEBBLE_VERSION}")
+list(APPEND PEBBLE_VERSION_NUMBERS 0 0 0 0)
+list(SUBLIST PEBBLE_VERSION_NUMBERS 0 4 PEBBLE_VERSION_NUMBERS)
+string(JOIN "," PEBBLE_VERSION_COMMAS ${PEBBLE_VERSION_NUMBERS})
+configure_file(${PROJECT_SOURCE_DIR}/dist/windows/pebbleheart.rc.in ${PROJECT_BINARY_DIR}/windows/pebbleheart.rc @ONLY)
+set_source_files_properties(${PROJECT_BINARY_DIR}/windows/pebbleheart.rc PROPERTIES
+  OBJECT_DEPENDS "${PEBBLE_WINDOWS_ICON};${PEBBLE_WINDOWS_MANIFEST}")
+
 # Makes target a program a player starts: a window program (no console
 # window opens beside the game; standard output and error still reach a
-# file or pipe they are sent to), stripped of its symbols.
+# file or pipe they are sent to), stripped of its symbols, with the exe's
+# resources.
 function(pebble_windows_program target)
   target_link_options(${target} PRIVATE -mwindows -s)
+  target_sources(${target} PRIVATE ${PROJECT_BINARY_DIR}/windows/pebbleheart.rc)
 endfunction()

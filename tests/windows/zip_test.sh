@@ -5,8 +5,13 @@
 #   - it holds pebbleheart.exe, OpenAL32.dll, README.txt, the licences and
 #     where the sources come from, and gfx/ and sfx/ exactly as the
 #     repository has them;
-#   - the exe imports only Windows' own DLLs and the OpenAL32.dll beside
-#     it, and the DLL only Windows' own (objdump -p);
+#   - the exe imports only Windows' own DLLs and the DLL only Windows' own
+#     (objdump -p);
+#   - the exe carries its resources (read back with wrestool): the icon
+#     group with every size of dist/icons, each the asset generator's PNG
+#     byte for byte; the version information with the changelog's version,
+#     the product name and the licence; the manifest, aware of each
+#     monitor's DPI (PerMonitorV2, true/pm);
 #   - unzipped into a folder with a space in its name and started under
 #     Wine from another working directory, without a sound device, it plays
 #     the whole play-through of tests/e2e/playthrough.sh and exits with
@@ -68,6 +73,51 @@ BAD=$(echo "$DLL_IMPORTS" | grep -v -E "$SYSTEM_DLLS")
 [ -z "$BAD" ] || fail "OpenAL32.dll needs DLLs Windows does not have: $BAD"
 echo "ok   the exe imports $(echo "$EXE_IMPORTS" | tr '\n' ' ')"
 echo "ok   OpenAL32.dll imports $(echo "$DLL_IMPORTS" | tr '\n' ' ')"
+
+# --- the exe's resources ----------------------------------------------------------
+EXE="$GAME_DIR/pebbleheart.exe"
+RES="$OUT/resources"
+mkdir -p "$RES/icons"
+wrestool -l "$EXE" >"$RES/list.txt" 2>&1 || fail "wrestool cannot read the exe's resources: $(cat "$RES/list.txt")"
+for type in 14 16 24; do
+    grep -q -- "--type=$type " "$RES/list.txt" || fail "the exe has no resource of type $type: $(cat "$RES/list.txt")"
+done
+wrestool -x --type=14 "$EXE" >"$RES/pebbleheart.ico" || fail "wrestool cannot extract the icon group"
+icotool -x -o "$RES/icons" "$RES/pebbleheart.ico" || fail "icotool cannot read the exe's icon"
+want_sizes=$(cd "$SRC/dist/icons/hicolor" && ls -d */ | tr -d / | sort -n -t x -k 1 | tr '\n' ' ')
+got_sizes=$(icotool -l "$RES/pebbleheart.ico" | sed 's/.*--width=\([0-9]*\) --height=\([0-9]*\).*/\1x\2/' | tr '\n' ' ')
+[ "$got_sizes" = "$want_sizes" ] || fail "the exe's icon has the sizes $got_sizes, the asset generator draws $want_sizes"
+for size in $want_sizes; do
+    extracted=$(ls "$RES/icons/"*"_${size}x32.png" 2>/dev/null | head -n 1)
+    cmp -s "$SRC/dist/icons/hicolor/$size/apps/pebbleheart.png" "$extracted" ||
+        fail "the exe's $size icon is not dist/icons/hicolor/$size/apps/pebbleheart.png"
+done
+wrestool -x --raw --type=16 "$EXE" >"$RES/version.bin" || fail "wrestool cannot extract the version information"
+VERSION=$(dpkg-parsechangelog -l "$SRC/dist/debian/changelog" -S Version)
+# The version resource holds its strings in UTF-16.
+iconv -f UTF-16LE -t UTF-8 -c <"$RES/version.bin" | tr -c '[:print:]' '\n' | grep -v '^$' >"$RES/version.txt"
+for text in ProductName Pebbleheart FileVersion ProductVersion "$VERSION" OriginalFilename pebbleheart.exe \
+    "zlib licence"; do
+    grep -qF -- "$text" "$RES/version.txt" || fail "the version information lacks '$text': $(tr '\n' ' ' <"$RES/version.txt")"
+done
+numbers=$(python3 -c 'import struct, sys
+data = open(sys.argv[1], "rb").read()
+at = data.index(b"\xbd\x04\xef\xfe")  # VS_FIXEDFILEINFO
+ms, ls = struct.unpack_from("<II", data, at + 8)
+print(f"{ms >> 16}.{ms & 0xffff}.{ls >> 16}.{ls & 0xffff}")' "$RES/version.bin")
+case "$numbers" in "$VERSION".*) ;; *) fail "the file version numbers are $numbers, the changelog says $VERSION" ;; esac
+wrestool -x --raw --type=24 "$EXE" >"$RES/manifest.xml" || fail "wrestool cannot extract the manifest"
+python3 - "$RES/manifest.xml" <<'PY' || fail "the manifest does not declare per-monitor DPI awareness"
+import sys
+import xml.etree.ElementTree as ET
+settings = "{http://schemas.microsoft.com/SMI/%s/WindowsSettings}"
+root = ET.parse(sys.argv[1]).getroot()
+aware = [e.text for e in root.iter(settings % "2005" + "dpiAware")]
+awareness = [e.text for e in root.iter(settings % "2016" + "dpiAwareness")]
+print(f"  dpiAware {aware}, dpiAwareness {awareness}")
+sys.exit(0 if aware == ["true/pm"] and awareness == ["PerMonitorV2"] else 1)
+PY
+echo "ok   the exe carries its icon ($want_sizes), version $numbers and the DPI-aware manifest"
 
 # --- played under Wine ------------------------------------------------------------
 use_wine_prefix "$PREFIX"
