@@ -18,10 +18,11 @@ bool OsHasThreads(void);
 bool OsPathExists(const char *path);
 
 // Where players start programs from any folder (on Windows by a double
-// click, from a shortcut with another "Start in", from a console): when
-// the working directory holds no gfx/, the folder that holds the program
-// becomes the working directory, if it holds gfx/. On Linux the installed
-// launcher does this, so the game leaves the working directory as it is.
+// click, from a shortcut with another "Start in", from a console; on Linux
+// the portable folder's game from a terminal anywhere or through a link):
+// when the working directory holds no gfx/, the folder that holds the
+// program becomes the working directory, if it holds gfx/. (The installed
+// game's folder holds none: its launcher enters the data folder itself.)
 void OsEnterDataFolder(void);
 
 // Appended to the refusal of a missing island image: how a player on this
