@@ -5,13 +5,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/common.sh
 
-# dpkg-dev, lintian and desktop-file-utils build and check the Debian package
-# and the menu entry (tests/install); chromium runs the web tests (tests/web);
-# Wine, with the X and OpenGL libraries it loads and its fonts, runs the
-# Windows build (tests/windows).
+# dpkg-dev, lintian, desktop-file-utils and appstream build and check the
+# Debian package, the menu entry and the AppStream metainfo (tests/install);
+# chromium runs the web tests (tests/web); Wine, with the X and OpenGL
+# libraries it loads and its fonts, runs the Windows build, and icoutils
+# reads the exe's resources (tests/windows).
 ensure_packages "${PLAY_PACKAGES[@]}" libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-apps x11-xserver-utils \
     imagemagick libegl-mesa0 libgl1-mesa-dri clang libclang-rt-14-dev \
-    dpkg-dev lintian desktop-file-utils chromium \
+    dpkg-dev lintian desktop-file-utils appstream icoutils chromium \
     wine wine64 libgl1 libxrandr2 libxi6 libxcursor1 libxrender1 libxinerama1 libxcomposite1 libxfixes3 \
     libxxf86vm1 fonts-wine
 # The web tests run on node and npm: Debian packages npm on its own, while a
@@ -26,6 +27,13 @@ fi
 # The Windows version and the programs its tests run under Wine
 # (build-windows/pebbleheart-windows-x64.zip, build-windows/check/).
 ./scripts/windows.sh --check
+# The portable Linux version and the Debian 11 and 12 roots its tests play
+# it in (build-linux/): debootstrap, mount and chroot need root.
+if [ "$(id -u)" -eq 0 ]; then
+    ./scripts/linux.sh --check
+else
+    sudo ./scripts/linux.sh --check
+fi
 if ! cmp -s tests/web/package-lock.json tests/web/node_modules/.pebble-installed-lock; then
     (cd tests/web && npm ci --no-audit --no-fund && cp package-lock.json node_modules/.pebble-installed-lock)
 fi
@@ -46,7 +54,8 @@ export ALSOFT_DRIVERS=null
 dir="${PEBBLE_BUILD_DIR:-build-test}"
 robust="$dir-robustness"
 tsan="$dir-tsan"
-build_tree "$dir" -DPEBBLE_TESTS=ON -DPEBBLE_BENCH=ON -DPEBBLE_WEB_TESTS=ON -DPEBBLE_WINDOWS_TESTS=ON
+build_tree "$dir" -DPEBBLE_TESTS=ON -DPEBBLE_BENCH=ON -DPEBBLE_WEB_TESTS=ON -DPEBBLE_WINDOWS_TESTS=ON \
+    -DPEBBLE_LINUX_TESTS=ON
 fma=OFF
 if grep -qw fma /proc/cpuinfo 2>/dev/null; then
     fma=ON

@@ -19,7 +19,15 @@
 # and with Wine's sound drivers off: it must find its files beside itself,
 # say that it runs silent and play on.
 #
-# Usage: playthrough.sh <pebbleheart binary> <output folder> <e2e_screen_check> [wine]
+# With "root <root folder> <bind>..." the game is the portable Linux build's,
+# <pebbleheart binary> a path inside that Debian root, started there
+# (scripts/libs/in_root.sh, with the binds given and the X server's socket
+# folder) from a working directory of its own and with the environment a
+# player's session would give it (no SDL or OpenAL settings): it must find
+# its files beside itself and its libraries in its lib/, use the root's own
+# X libraries, and, the root having no sound device, say that it runs silent.
+#
+# Usage: playthrough.sh <pebbleheart binary> <output folder> <e2e_screen_check> [wine | root <root> <bind>...]
 # Exit status: 0 passed, 1 failed, 77 skipped (Xvfb or xdotool missing).
 set -uo pipefail
 
@@ -28,6 +36,13 @@ OUT=${2:?usage: playthrough.sh <pebbleheart> <output folder> <e2e_screen_check> 
 CHECK=${3:?usage: playthrough.sh <pebbleheart> <output folder> <e2e_screen_check> [wine]}
 WINE=0
 [ "${4:-}" = wine ] && WINE=1
+ROOT=""
+ROOT_BINDS=()
+if [ "${4:-}" = root ]; then
+    ROOT=${5:?usage: playthrough.sh <pebbleheart> <output folder> <e2e_screen_check> root <root> <bind>...}
+    ROOT_BINDS=("${@:6}")
+fi
+SRC=$(cd "$(dirname "$0")/../.." && pwd)
 
 SKIP=77
 HOLD=0.2        # seconds a key is held: about 12 frames at 60 per second
@@ -52,6 +67,8 @@ fi
 if [ "$WINE" -eq 1 ]; then
     [ -f "$GAME" ] || { echo "FAIL: $GAME is missing"; exit 1; }
     command -v wine >/dev/null 2>&1 || { echo "FAIL: wine is not installed"; exit 1; }
+elif [ -n "$ROOT" ]; then
+    [ -d "$ROOT" ] || { echo "FAIL: no root folder $ROOT"; exit 1; }
 else
     [ -x "$GAME" ] || { echo "FAIL: $GAME is not an executable"; exit 1; }
 fi
@@ -116,6 +133,10 @@ if [ "$WINE" -eq 1 ]; then
         WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}winealsa.drv,winepulse.drv,wineoss.drv=d" \
             exec wine "$GAME"
     ) >"$STDOUT" 2>"$STDERR" &
+elif [ -n "$ROOT" ]; then
+    # in_root.sh becomes the game (exec), so GAME_PID is the game's.
+    bash "$SRC/scripts/libs/in_root.sh" "$ROOT" "${ROOT_BINDS[@]}" /tmp/.X11-unix:/tmp/.X11-unix -- "$GAME" \
+        >"$STDOUT" 2>"$STDERR" &
 else
     SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null "$GAME" >"$STDOUT" 2>"$STDERR" &
 fi
@@ -217,10 +238,26 @@ if ! ls /dev/dri/card* /dev/dri/renderD* /dev/nvidia0 /dev/dxg >/dev/null 2>&1; 
         fail "the game loaded OpenGL although it draws on its canvas"
     echo "ok   no GPU device: the game draws on its canvas and loaded no OpenGL"
 fi
-if [ "$WINE" -eq 1 ]; then
+if [ "$WINE" -eq 1 ] || [ -n "$ROOT" ]; then
     grep -aq '^INFO: AUDIO: no output device, running silent' "$STDOUT" ||
         fail "without a sound device the game did not say that it runs silent"
     echo "ok   no sound device: the game runs silent"
+fi
+# The portable build's libraries are its own lib/'s, the window system's
+# the root's (what SDL loads at run time from the player's system).
+if [ -n "$ROOT" ]; then
+    # The maps name the files as this shell sees them: the root's own path
+    # before the path inside it. GAME may be a link: its real folder counts.
+    ROOT_REAL=$(cd "$ROOT" && pwd -P)
+    LIB_DIR="$(dirname "$(readlink "/proc/$GAME_PID/exe")")/lib"
+    maps="/proc/$GAME_PID/maps"
+    for lib in libSDL2-2.0.so.0 libSDL2_image-2.0.so.0 libopenal.so.1; do
+        grep -qF " $LIB_DIR/$lib" "$maps" ||
+            fail "the game did not load $lib from $LIB_DIR: $(grep -o "/[^ ]*$lib" "$maps" | head -n 1)"
+    done
+    grep -qF " $ROOT_REAL/usr/lib/x86_64-linux-gnu/libX11.so.6" "$maps" ||
+        fail "the game did not load the root's own libX11 ($ROOT_REAL/usr/lib/x86_64-linux-gnu/)"
+    echo "ok   the game runs on its lib/'s SDL2, SDL2_image and OpenAL Soft and the root's own libX11"
 fi
 sleep 1
 shot title

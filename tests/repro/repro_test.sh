@@ -1,11 +1,22 @@
 #!/usr/bin/env bash
 # What is shipped, built twice from two copies of the sources and compared
 # byte for byte: the Debian package, the installed tree (cmake --install
-# --strip), the web site (build-web/site/) and, where mingw-w64 is
-# installed, the Windows zip (build-windows/pebbleheart-windows-x64.zip). The two builds differ in what
-# a careless build would let in: the folder (another name and depth), the
-# time (one after the other), the time zone, the locale and, where the system
-# lets us (root in a machine that allows a UTS namespace), the host name.
+# --strip), the web site (build-web/site/), where mingw-w64 is installed the
+# Windows zip (build-windows/pebbleheart-windows-x64.zip), and as root the
+# portable Linux tar.gz (build-linux/pebbleheart-linux-x86_64.tar.gz). The
+# two builds differ in what a careless build would let in: the folder
+# (another name and depth), the time (one after the other), the time zone,
+# the locale and, where the system lets us (root in a machine that allows a
+# UTS namespace), the host name.
+#
+# The libraries the web, Windows and Linux builds link are built twice as
+# well: the second build starts from an empty cache of built libraries of
+# its own (and makes its own Debian 11 root), so a library build that is
+# not reproducible shows as a difference. The first build uses the cache of
+# the machine, whose entries test.sh's builds made before (or makes them):
+# one build of each library more than the test command makes anyway, not
+# two. PEBBLE_REPRO_FRESH_CACHES=both gives the first build an empty cache
+# too.
 # (Not the umask: cpack gives the package's outer archive members the
 # permissions the umask leaves, so both build with the usual 022.) Both copies are the working tree as it stands, on top of a clone of
 # its git history, so SOURCE_DATE_EPOCH is worked out as in any checkout.
@@ -29,6 +40,11 @@ if command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1; then
     ARTEFACTS+=(windows)
 elif [ "${1:-}" != --build ]; then
     echo "note: mingw-w64 is not installed, the Windows zip is left out"
+fi
+if [ "$(id -u)" -eq 0 ] && command -v debootstrap >/dev/null 2>&1; then
+    ARTEFACTS+=(linux)
+elif [ "${1:-}" != --build ]; then
+    echo "note: not root or no debootstrap, the portable Linux tar.gz is left out"
 fi
 
 if [ "${1:-}" != --build ]; then
@@ -68,13 +84,20 @@ build_web() {
 }
 
 # The Windows zip, through the README's command, and what it holds unpacked,
-# so that a difference is named by the file it is in. The libraries it links
-# come from the cache of built libraries, which both builds share.
+# so that a difference is named by the file it is in.
 build_windows() {
     local copy="$1" out="$2"
     (cd "$copy" && PEBBLE_WINDOWS_JOBS="$JOBS" ./scripts/windows.sh) &&
         mkdir -p "$out/windows" && cp "$copy/build-windows/pebbleheart-windows-x64.zip" "$out/windows/" &&
         python3 -m zipfile -e "$out/windows/pebbleheart-windows-x64.zip" "$out/windows/unpacked"
+}
+
+# The portable Linux tar.gz, through the README's command, and unpacked.
+build_linux() {
+    local copy="$1" out="$2"
+    (cd "$copy" && PEBBLE_LINUX_JOBS="$JOBS" ./scripts/linux.sh) &&
+        mkdir -p "$out/linux/unpacked" && cp "$copy/build-linux/pebbleheart-linux-x86_64.tar.gz" "$out/linux/" &&
+        tar -xzf "$out/linux/pebbleheart-linux-x86_64.tar.gz" -C "$out/linux/unpacked"
 }
 
 # A copy of the working tree at <copy>: the tracked files and new ones not
@@ -125,10 +148,14 @@ copy_sources "$A" || fail "cannot copy the sources to $A"
 copy_sources "$B" || fail "cannot copy the sources to $B"
 
 umask 022
-(TZ=UTC LC_ALL=C build_all "$A" "$WORK/out-a") || fail "the first build failed"
+first=(env TZ=UTC LC_ALL=C)
+if [ "${PEBBLE_REPRO_FRESH_CACHES:-}" = both ]; then
+    first+=(XDG_CACHE_HOME="$WORK/cache-a")
+fi
+"${first[@]}" bash "$0" --build "$A" "$WORK/out-a" || fail "the first build failed"
 # At least a second later, in another zone and locale.
 sleep 1
-second=(env TZ=XYZ-13 LC_ALL=C.UTF-8)
+second=(env TZ=XYZ-13 LC_ALL=C.UTF-8 XDG_CACHE_HOME="$WORK/cache-b")
 if unshare --uts true 2>/dev/null; then
     second=(unshare --uts sh -c 'hostname pebbleheart-repro-other && exec "$@"' sh "${second[@]}")
 else
@@ -160,11 +187,11 @@ while IFS= read -r -d '' f; do
     fi
 done < <(find "$WORK/out-a" -type f -print0 | LC_ALL=C sort -z)
 
-# Neither build's folder may show in what it made (the package itself is
-# compressed: its binary is the installed tree's).
-for copy in "$A" "$B"; do
+# Neither build's folder nor its cache may show in what it made (the
+# package itself is compressed: its binary is the installed tree's).
+for copy in "$A" "$B" "$WORK/cache-b"; do
     out="$WORK/out-a"
-    [ "$copy" = "$B" ] && out="$WORK/out-b"
+    [ "$copy" = "$A" ] || out="$WORK/out-b"
     leaks=$(grep -rlF --binary-files=text "$copy" "$out" 2>/dev/null)
     if [ -n "$leaks" ]; then
         echo "FAIL: the build folder $copy shows in:"
@@ -173,6 +200,8 @@ for copy in "$A" "$B"; do
     fi
 done
 
+# The fresh caches are large (a Debian root among them) and of no use later.
+rm -rf --one-file-system "$WORK/cache-a" "$WORK/cache-b"
 if [ "$status" -eq 0 ]; then
     echo "ok   the two builds are the same, byte for byte:"
     for part in "$WORK"/out-a/*; do
