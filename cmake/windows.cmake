@@ -7,7 +7,7 @@
 # build stays the same as on Linux.
 
 set(PEBBLE_WINDOWS_DEPS "" CACHE PATH "Folder holding sdl2/, sdl2-image/ and openal-soft/ built for Windows")
-foreach(file sdl2/lib/libSDL2.a sdl2-image/lib/libSDL2_image.a openal-soft/lib/libOpenAL32.dll.a)
+foreach(file sdl2/lib/libSDL2.a sdl2-image/lib/libSDL2_image.a openal-soft/include/AL/al.h openal-soft/bin/OpenAL32.dll)
   if(NOT EXISTS "${PEBBLE_WINDOWS_DEPS}/${file}")
     message(FATAL_ERROR "${PEBBLE_WINDOWS_DEPS}/${file} is missing: build the Windows version with ./scripts/windows.sh")
   endif()
@@ -27,15 +27,14 @@ target_include_directories(PkgConfig::SDL2_IMAGE INTERFACE "${PEBBLE_WINDOWS_DEP
 target_link_libraries(PkgConfig::SDL2_IMAGE INTERFACE "${PEBBLE_WINDOWS_DEPS}/sdl2-image/lib/libSDL2_image.a"
   PkgConfig::SDL2)
 
-# ld lays out a program's import tables in the order of the import
-# libraries' file names as it was given them, so the exe's bytes would
-# depend on where the checkout lies (an absolute path sorts before or after
-# the system's /usr/...). Named relative to the folder the program is linked
-# in, the library keeps its place wherever the checkout is.
+# OpenAL32.dll is not imported: the layer loads it itself from the exe's
+# folder (src/platform/openal.h), so Windows never refuses to start the exe
+# without it, and the game says what is missing (PEBBLE_PROGRAM_FILES, the
+# files the game checks for beside the exe) or, for a DLL it cannot use,
+# runs silent. Only OpenAL Soft's headers are used here.
 add_library(PkgConfig::OPENAL INTERFACE IMPORTED)
 target_include_directories(PkgConfig::OPENAL INTERFACE "${PEBBLE_WINDOWS_DEPS}/openal-soft/include")
-target_link_libraries(PkgConfig::OPENAL INTERFACE
-  "-Wl,$<PATH:RELATIVE_PATH,${PEBBLE_WINDOWS_DEPS}/openal-soft/lib/libOpenAL32.dll.a,$<TARGET_PROPERTY:BINARY_DIR>>")
+add_compile_definitions(PEBBLE_PROGRAM_FILES="OpenAL32.dll")
 
 # As the Linux build's RelWithDebInfo, without the debug information the
 # shipped exe would drop anyway.

@@ -72,6 +72,11 @@ void StartUp(void) {
         if (!OsPathExists(ISLAND_IMAGE_PATH)) why += OsStartFolderHint();
         OsRefuseToStart(why.c_str());
     }
+    // So is a library shipped beside the program that is not there.
+    if (const char *missing = OsMissingProgramFile()) {
+        why = std::string(missing) + ": missing beside the program" + OsStartFolderHint();
+        OsRefuseToStart(why.c_str());
+    }
 
     SetConfigFlags(FLAG_WINDOW_UNDECORATED);
     InitWindow(WINDOW_WIDTH, WINDOW_HEIGHT, "VX-417 - Pebbleheart");

@@ -25,6 +25,11 @@ bool OsPathExists(const char *path);
 // game's folder holds none: its launcher enters the data folder itself.)
 void OsEnterDataFolder(void);
 
+// The first file of those that must lie beside the program that is missing
+// (on Windows the DLLs the build ships beside the exe, PEBBLE_PROGRAM_FILES,
+// which the exe loads itself once it runs); nullptr when none is.
+const char *OsMissingProgramFile(void);
+
 // Appended to the refusal of a missing island image: how a player on this
 // system starts the game so that it finds its files.
 const char *OsStartFolderHint(void);

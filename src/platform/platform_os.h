@@ -46,6 +46,11 @@ std::string XResources();
 // conventions: it is what puts a window in fullscreen on X).
 bool XWindowManagerRunning();
 
+// Makes OpenAL's calls (openal.h) ready: nullptr when they are, else why
+// not, for the log. On Windows it loads OpenAL32.dll from the exe's own
+// folder, once; elsewhere OpenAL is linked and this always succeeds.
+const char *LoadAudioLibrary();
+
 }  // namespace os
 }  // namespace plat
 

@@ -2,14 +2,15 @@
 // through SDL. Without an output device, or for a file that fails to load,
 // a sound is silent but still a distinct handle, so playing it is counted
 // and the game runs on.
-#include <AL/al.h>
-#include <AL/alc.h>
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "log.h"
+#include "openal.h"
+#include "platform_os.h"
 #include "sound.h"
 #include "test_hooks.h"
 
@@ -112,6 +113,12 @@ void ReportDeviceFailure(const char *message) {
 }  // namespace
 
 void OpenDevice() {
+    if (const char *why = os::LoadAudioLibrary()) {
+        char message[160];
+        snprintf(message, sizeof message, "AUDIO: %s, running silent", why);
+        ReportDeviceFailure(message);
+        return;
+    }
     device = alcOpenDevice(nullptr);
     if (!device) {
         ReportDeviceFailure("AUDIO: no output device, running silent");

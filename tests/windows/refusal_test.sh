@@ -9,6 +9,13 @@
 #                     to its own folder, then refuses and says to keep the exe
 #                     beside gfx/ and sfx/ (and names no Linux launcher)
 #   no window         SDL told to use a video driver that does not exist
+#   no OpenAL32.dll   the unzipped game without its DLL: it says which file
+#                     is missing and to unzip the whole archive
+#   the exe alone     pebbleheart.exe by itself in an empty folder
+#
+# And a DLL that cannot be used (OpenAL32.dll replaced by a file that is no
+# DLL) is no refusal: the game says it runs silent, plays, and Escape ends
+# it with status 0.
 #
 # Usage: refusal_test.sh <pebbleheart-windows-x64.zip> <output folder> <wine prefix>
 # Exit status: 0 passed, 1 failed.
@@ -41,10 +48,15 @@ fail() {
     exit 1
 }
 
-# Two copies of the game: one whole, one without its island image.
-unzip -q "$ZIP" -d "$OUT/whole" || fail "cannot unzip $ZIP"
-unzip -q "$ZIP" -d "$OUT/no island" || fail "cannot unzip $ZIP"
-rm "$OUT/no island/gfx/map.png"
+# Copies of the game: one whole, one without its island image, one without
+# its DLL, one with a DLL that is none, and the exe alone.
+for copy in whole "no island" "no dll" "bad dll"; do
+    unzip -q "$ZIP" -d "$OUT/$copy" || fail "cannot unzip $ZIP"
+done
+rm "$OUT/no island/gfx/map.png" "$OUT/no dll/OpenAL32.dll"
+echo "not a DLL" >"$OUT/bad dll/OpenAL32.dll"
+mkdir -p "$OUT/alone"
+cp "$OUT/whole/pebbleheart.exe" "$OUT/alone/"
 
 use_wine_prefix "$PREFIX"
 start_xvfb "$OUT" || fail "$XVFB_FAILURE"
@@ -92,4 +104,33 @@ refuses no-island "$OUT/no island/pebbleheart.exe" \
     "gfx/map.png: cannot be read as a PNG image (missing or damaged); keep pebbleheart.exe in the folder that holds gfx/ and sfx/ (unzip the whole archive, not the exe alone)"
 refuses no-window "$OUT/whole/pebbleheart.exe" "Pebbleheart: cannot open the window" \
     SDL_VIDEODRIVER=no-such-video-driver
-echo "PASS: both refusals shown in a message box and on standard error, status 1"
+refuses no-dll "$OUT/no dll/pebbleheart.exe" \
+    "OpenAL32.dll: missing beside the program; keep pebbleheart.exe in the folder that holds gfx/ and sfx/ (unzip the whole archive, not the exe alone)"
+refuses exe-alone "$OUT/alone/pebbleheart.exe" \
+    "gfx/map.png: cannot be read as a PNG image (missing or damaged); keep pebbleheart.exe in the folder that holds gfx/ and sfx/ (unzip the whole archive, not the exe alone)"
+
+# A DLL that is none: silent, and playing.
+(cd "$OUT/elsewhere" && exec wine "$OUT/bad dll/pebbleheart.exe") >"$OUT/bad-dll.stdout.txt" 2>"$OUT/bad-dll.stderr.txt" &
+GAME_PID=$!
+window=""
+for _ in $(seq 300); do
+    window=$(xdotool search --onlyvisible --name '^VX-417 - Pebbleheart$' 2>/dev/null | head -n 1)
+    [ -n "$window" ] && grep -aq 'AUDIO:' "$OUT/bad-dll.stdout.txt" && break
+    kill -0 "$GAME_PID" 2>/dev/null || fail "bad-dll: the game ended (status: $(wait "$GAME_PID"; echo $?)): $(tail -n 5 "$OUT/bad-dll.stderr.txt")"
+    sleep 0.1
+done
+[ -n "$window" ] || fail "bad-dll: no window within 30 s"
+said=$(tr -d '\r' <"$OUT/bad-dll.stdout.txt" | grep -a 'AUDIO:')
+[ "$said" = "INFO: AUDIO: OpenAL32.dll cannot be loaded, running silent" ] ||
+    fail "bad-dll: the game says '$said', expected that OpenAL32.dll cannot be loaded and it runs silent"
+width=$(xdotool getwindowgeometry "$window" | awk '/Geometry:/ { split($2, g, "x"); print g[1] }')
+[ "$width" = 1200 ] || fail "bad-dll: the window shown is $width wide, not the game's 1200"
+xdotool windowfocus "$window" 2>/dev/null
+sleep 0.5
+xdotool keydown Escape && sleep 0.2 && xdotool keyup Escape
+wait_for_exit "$GAME_PID" 15
+[ -n "$STATUS" ] || fail "bad-dll: the game was still running 15 s after Escape"
+GAME_PID=""
+[ "$STATUS" -eq 0 ] || fail "bad-dll: exit status $STATUS after Escape, expected 0"
+echo "ok   bad-dll: a DLL that cannot be used: the game says it runs silent, plays and Escape ends it with 0"
+echo "PASS: each refusal shown in a message box and on standard error, status 1; an unusable DLL plays silent"

@@ -5,8 +5,8 @@
 #   - it holds pebbleheart.exe, OpenAL32.dll, README.txt, the licences and
 #     where the sources come from, and gfx/ and sfx/ exactly as the
 #     repository has them;
-#   - the exe imports only Windows' own DLLs and the DLL only Windows' own
-#     (objdump -p);
+#   - the exe imports only Windows' own DLLs, not even OpenAL32.dll (it
+#     loads that itself), and the DLL only Windows' own (objdump -p);
 #   - the exe carries its resources (read back with wrestool): the icon
 #     group with every size of dist/icons, each the asset generator's PNG
 #     byte for byte; the version information with the changelog's version,
@@ -66,8 +66,8 @@ imports() {
 EXE_IMPORTS=$(imports "$GAME_DIR/pebbleheart.exe")
 DLL_IMPORTS=$(imports "$GAME_DIR/OpenAL32.dll")
 [ -n "$EXE_IMPORTS" ] && [ -n "$DLL_IMPORTS" ] || fail "$OBJDUMP found no imports"
-echo "$EXE_IMPORTS" | grep -qx 'openal32.dll' || fail "the exe does not load OpenAL32.dll (OpenAL Soft must stay a DLL of its own)"
-BAD=$(echo "$EXE_IMPORTS" | grep -v -x 'openal32.dll' | grep -v -E "$SYSTEM_DLLS")
+! echo "$EXE_IMPORTS" | grep -qx 'openal32.dll' || fail "the exe imports OpenAL32.dll, so Windows refuses to start it without the DLL"
+BAD=$(echo "$EXE_IMPORTS" | grep -v -E "$SYSTEM_DLLS")
 [ -z "$BAD" ] || fail "the exe needs DLLs Windows does not have: $BAD"
 BAD=$(echo "$DLL_IMPORTS" | grep -v -E "$SYSTEM_DLLS")
 [ -z "$BAD" ] || fail "OpenAL32.dll needs DLLs Windows does not have: $BAD"

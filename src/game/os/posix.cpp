@@ -45,6 +45,10 @@ void OsEnterDataFolder(void) {
     if (chdir(folder.c_str()) != 0) return;
 }
 
+// The program's libraries are found by the system's loader, which refuses
+// to start it without them.
+const char *OsMissingProgramFile(void) { return nullptr; }
+
 const char *OsStartFolderHint(void) {
     return "; start the game from the folder that holds gfx/ and sfx/, or through the installed launcher "
            "pebbleheart";

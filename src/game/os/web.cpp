@@ -16,6 +16,8 @@ bool OsPathExists(const char *path) { return access(path, F_OK) == 0; }
 
 void OsEnterDataFolder(void) {}
 
+const char *OsMissingProgramFile(void) { return nullptr; }
+
 const char *OsStartFolderHint(void) {
     return "; the web build packs gfx/ and sfx/ into pebbleheart.data: build it again with ./scripts/web.sh";
 }

@@ -59,6 +59,29 @@ void OsEnterDataFolder(void) {
     if (IsFolder(folder + L"gfx")) SetCurrentDirectoryW(folder.c_str());
 }
 
+const char *OsMissingProgramFile(void) {
+#ifdef PEBBLE_PROGRAM_FILES
+    static wchar_t exe[32768];
+    const DWORD n = GetModuleFileNameW(nullptr, exe, sizeof exe / sizeof exe[0]);
+    if (n == 0 || n >= sizeof exe / sizeof exe[0]) return nullptr;
+    const std::wstring path(exe, n);
+    const std::wstring folder = path.substr(0, path.find_last_of(L"\\/") + 1);
+    // A list of names apart by ';'.
+    static const std::string names = PEBBLE_PROGRAM_FILES;
+    static std::string missing;
+    size_t start = 0;
+    while (start < names.size()) {
+        size_t end = names.find(';', start);
+        if (end == std::string::npos) end = names.size();
+        missing = names.substr(start, end - start);
+        const DWORD attributes = GetFileAttributesW((folder + Wide(missing.c_str())).c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return missing.c_str();
+        start = end + 1;
+    }
+#endif
+    return nullptr;
+}
+
 const char *OsStartFolderHint(void) {
     return "; keep pebbleheart.exe in the folder that holds gfx/ and sfx/ (unzip the whole archive, not the exe "
            "alone)";

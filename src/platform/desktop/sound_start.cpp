@@ -1,7 +1,6 @@
 // The desktop's sound start: InitAudioDevice opens the device at once, and
 // OpenAL Soft's table of voices is grown before the first sound plays.
-#include <AL/al.h>
-
+#include "openal.h"
 #include "sound.h"
 
 namespace plat {

@@ -146,5 +146,8 @@ bool XWindowManagerRunning() {
     return running;
 }
 
+// OpenAL Soft is linked (the desktop's, the portable folder's, the web's).
+const char *LoadAudioLibrary() { return nullptr; }
+
 }  // namespace os
 }  // namespace plat

@@ -8,7 +8,12 @@
 #include <cstring>
 #include <thread>
 
+#include "openal.h"
 #include "platform_os.h"
+
+#define PEBBLE_OPENAL_POINTER(type, name) type name = nullptr;
+PEBBLE_OPENAL_CALLS(PEBBLE_OPENAL_POINTER)
+#undef PEBBLE_OPENAL_POINTER
 
 namespace plat {
 namespace os {
@@ -80,6 +85,41 @@ int UsableCores() {
 // windows go fullscreen.
 std::string XResources() { return ""; }
 bool XWindowManagerRunning() { return false; }
+
+// OpenAL32.dll from the exe's own folder (never another found on the
+// search path), with every call the layer makes; on any failure no pointer
+// is left set and the game runs silent.
+const char *LoadAudioLibrary() {
+    static HMODULE library = nullptr;
+    if (library) return nullptr;
+    static wchar_t path[32768];
+    const DWORD n = GetModuleFileNameW(nullptr, path, sizeof path / sizeof path[0]);
+    const wchar_t dll[] = L"OpenAL32.dll";
+    if (n == 0 || n >= sizeof path / sizeof path[0]) return "the exe's folder is unknown";
+    DWORD slash = n;
+    while (slash > 0 && path[slash - 1] != L'\\' && path[slash - 1] != L'/') slash--;
+    if (slash + sizeof dll / sizeof dll[0] > sizeof path / sizeof path[0]) return "the exe's folder is too long";
+    for (size_t i = 0; i < sizeof dll / sizeof dll[0]; i++) path[slash + i] = dll[i];
+    HMODULE loaded = LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    if (!loaded)
+        return GetLastError() == ERROR_MOD_NOT_FOUND ? "OpenAL32.dll is missing"
+                                                     : "OpenAL32.dll cannot be loaded";
+    bool complete = true;
+#define PEBBLE_OPENAL_LOAD(type, name)                                                              \
+    name = reinterpret_cast<type>(reinterpret_cast<void (*)()>(GetProcAddress(loaded, #name))); \
+    complete = complete && name;
+    PEBBLE_OPENAL_CALLS(PEBBLE_OPENAL_LOAD)
+#undef PEBBLE_OPENAL_LOAD
+    if (!complete) {
+#define PEBBLE_OPENAL_CLEAR(type, name) name = nullptr;
+        PEBBLE_OPENAL_CALLS(PEBBLE_OPENAL_CLEAR)
+#undef PEBBLE_OPENAL_CLEAR
+        FreeLibrary(loaded);
+        return "OpenAL32.dll lacks some of OpenAL's calls";
+    }
+    library = loaded;
+    return nullptr;
+}
 
 }  // namespace os
 }  // namespace plat
