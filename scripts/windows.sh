@@ -20,12 +20,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/common.sh
-. scripts/cache.sh
-. scripts/libs/sources.sh
-. scripts/libs/targets.sh
-. scripts/libs/sdl2.sh
-. scripts/libs/sdl2_image.sh
-. scripts/libs/openal_soft.sh
+. scripts/libs/recipes.sh
 
 check=0
 for arg in "$@"; do

@@ -48,20 +48,16 @@ lib_entry() {
 lib_cmake_install() {
     local name="$1" out="$2" scratch="$3" src="$4" build="$5"
     shift 5
+    local toolchain
     case "$LIB_TARGET" in
-    web)
-        cmake -S "$src" -B "$build" -G "Unix Makefiles" \
-            -DCMAKE_TOOLCHAIN_FILE="$EMSCRIPTEN_ROOT/cmake/Modules/Platform/Emscripten.cmake" \
-            -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" \
-            -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$out" -DCMAKE_INSTALL_LIBDIR=lib \
-            -DBUILD_SHARED_LIBS=OFF -DCMAKE_C_FLAGS="-ffile-prefix-map=$scratch=." \
-            -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$scratch=." "$@"
-        cmake --build "$build" -j"$LIB_JOBS"
-        cmake --install "$build"
-        ;;
-    windows)
-        cmake -S "$src" -B "$build" -G "Unix Makefiles" \
-            -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/windows-toolchain.cmake" \
+    web | windows)
+        if [ "$LIB_TARGET" = web ]; then
+            toolchain=(-DCMAKE_TOOLCHAIN_FILE="$EMSCRIPTEN_ROOT/cmake/Modules/Platform/Emscripten.cmake"
+                -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)")
+        else
+            toolchain=(-DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/windows-toolchain.cmake")
+        fi
+        cmake -S "$src" -B "$build" -G "Unix Makefiles" "${toolchain[@]}" \
             -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$out" -DCMAKE_INSTALL_LIBDIR=lib \
             -DBUILD_SHARED_LIBS=OFF -DCMAKE_C_FLAGS="-ffile-prefix-map=$scratch=." \
             -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$scratch=." "$@"

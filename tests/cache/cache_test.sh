@@ -58,6 +58,17 @@ build_slow() {
     echo "built" >"$1/lib.a"
 }
 
+# Waits up to 5 s for the file $1 that a background run makes once it holds
+# what the test needs; fails with $2 otherwise.
+wait_for_file() {
+    local _
+    for _ in $(seq 50); do
+        [ -e "$1" ] && return 0
+        sleep 0.1
+    done
+    fail "$2"
+}
+
 entries() { find "$XDG_CACHE_HOME/pebbleheart" -mindepth 1 -maxdepth 1 -type d -name "$1-*" | LC_ALL=C sort; }
 
 # First run, second run, another key.
@@ -153,11 +164,7 @@ prune_setup
 # Another run holds "held" (a shared lock, as a run using it does).
 (exec 9>>"$fam_held.lock" && flock -s 9 && touch "$WORK/held" && sleep 30) &
 holder=$!
-for _ in $(seq 50); do
-    [ -e "$WORK/held" ] && break
-    sleep 0.1
-done
-[ -e "$WORK/held" ] || fail "the run holding an entry did not start"
+wait_for_file "$WORK/held" "the run holding an entry did not start"
 prune_cache fam- "$fam_named" >"$WORK/prune.log" || fail "prune_cache failed"
 kill "$holder" 2>/dev/null
 wait "$holder" 2>/dev/null
@@ -188,11 +195,7 @@ touch -d '10 days ago' "$gone/.pebble-cache-used"
     mv -T "$gone" "$gone.partial.pruned" && rm -rf "$gone.partial.pruned" && rm -f "$gone.lock"
 ) &
 pruner=$!
-for _ in $(seq 50); do
-    [ -e "$WORK/pruning" ] && break
-    sleep 0.1
-done
-[ -e "$WORK/pruning" ] || fail "the stand-in pruner did not get the lock (an earlier run still holds it?)"
+wait_for_file "$WORK/pruning" "the stand-in pruner did not get the lock (an earlier run still holds it?)"
 (cached_build gone "k" build_good >"$WORK/waiter.log" 2>&1 &&
     [ "$(cat "$CACHED_DIR/lib.a")" = built ]) || fail "the run waiting for a pruned entry failed: $(cat "$WORK/waiter.log")"
 wait "$pruner" || fail "the stand-in pruner failed"

@@ -61,6 +61,34 @@ cp "$OUT/whole/pebbleheart.exe" "$OUT/alone/"
 use_wine_prefix "$PREFIX"
 start_xvfb "$OUT" || fail "$XVFB_FAILURE"
 
+# game_window NAME: waits up to 30 s for a window named as the game's, of
+# the game GAME_PID started, and sets WINDOW to it.
+game_window() {
+    local name=$1
+    WINDOW=""
+    for _ in $(seq 300); do
+        WINDOW=$(xdotool search --onlyvisible --name '^VX-417 - Pebbleheart$' 2>/dev/null | head -n 1)
+        [ -n "$WINDOW" ] && return 0
+        kill -0 "$GAME_PID" 2>/dev/null || fail "$name: the game ended without showing a window (status: $(wait "$GAME_PID"; echo $?))"
+        sleep 0.1
+    done
+    fail "$name: no window within 30 s"
+}
+
+# close_with NAME WINDOW KEY STATUS: presses KEY in WINDOW and checks that
+# the game GAME_PID then ends with STATUS within 15 s.
+close_with() {
+    local name=$1 window=$2 key=$3 expected=$4
+    # Keyboard focus reaches a window a moment after the X focus.
+    xdotool windowfocus "$window" 2>/dev/null
+    sleep 0.5
+    xdotool keydown "$key" && sleep 0.15 && xdotool keyup "$key"
+    wait_for_exit "$GAME_PID" 15
+    [ -n "$STATUS" ] || fail "$name: the game was still running 15 s after $key"
+    GAME_PID=""
+    [ "$STATUS" -eq "$expected" ] || fail "$name: exit status $STATUS after $key, expected $expected"
+}
+
 # refuses NAME EXE EXPECTED [VAR=VALUE...]: starts EXE from another working
 # directory (with the settings given), waits for the message box, closes it
 # with Return and checks the status and standard error.
@@ -70,14 +98,8 @@ refuses() {
     local err="$OUT/$name.stderr.txt"
     (cd "$OUT/elsewhere" && exec env "$@" wine "$exe") >"$OUT/$name.stdout.txt" 2>"$err" &
     GAME_PID=$!
-    local box=""
-    for _ in $(seq 300); do
-        box=$(xdotool search --onlyvisible --name '^VX-417 - Pebbleheart$' 2>/dev/null | head -n 1)
-        [ -n "$box" ] && break
-        kill -0 "$GAME_PID" 2>/dev/null || fail "$name: the game ended without showing a message box (status: $(wait "$GAME_PID"; echo $?))"
-        sleep 0.1
-    done
-    [ -n "$box" ] || fail "$name: no message box within 30 s"
+    game_window "$name"
+    local box=$WINDOW
     # The game's own window is 1200 x 600; the box is much smaller.
     local width
     width=$(xdotool getwindowgeometry "$box" | awk '/Geometry:/ { split($2, g, "x"); print g[1] }')
@@ -85,14 +107,7 @@ refuses() {
     sleep 0.5
     kill -0 "$GAME_PID" 2>/dev/null || fail "$name: the game did not wait for the message box to be closed"
     import -window root "$OUT/$name.png" 2>/dev/null
-    # Keyboard focus reaches the box a moment after the X focus.
-    xdotool windowfocus "$box" 2>/dev/null
-    sleep 0.5
-    xdotool keydown Return && sleep 0.15 && xdotool keyup Return
-    wait_for_exit "$GAME_PID" 15
-    [ -n "$STATUS" ] || fail "$name: the game was still running 15 s after Return closed its message box"
-    GAME_PID=""
-    [ "$STATUS" -eq 1 ] || fail "$name: exit status $STATUS, expected 1"
+    close_with "$name" "$box" Return 1
     # Windows' C library ends text lines with CR LF.
     local said
     said=$(tr -d '\r' <"$err")
@@ -112,25 +127,18 @@ refuses exe-alone "$OUT/alone/pebbleheart.exe" \
 # A DLL that is none: silent, and playing.
 (cd "$OUT/elsewhere" && exec wine "$OUT/bad dll/pebbleheart.exe") >"$OUT/bad-dll.stdout.txt" 2>"$OUT/bad-dll.stderr.txt" &
 GAME_PID=$!
-window=""
-for _ in $(seq 300); do
-    window=$(xdotool search --onlyvisible --name '^VX-417 - Pebbleheart$' 2>/dev/null | head -n 1)
-    [ -n "$window" ] && grep -aq 'AUDIO:' "$OUT/bad-dll.stdout.txt" && break
-    kill -0 "$GAME_PID" 2>/dev/null || fail "bad-dll: the game ended (status: $(wait "$GAME_PID"; echo $?)): $(tail -n 5 "$OUT/bad-dll.stderr.txt")"
+game_window bad-dll
+window=$WINDOW
+# The sound device is opened while the pictures load, before the first frame.
+for _ in $(seq 100); do
+    grep -aq 'AUDIO:' "$OUT/bad-dll.stdout.txt" && break
     sleep 0.1
 done
-[ -n "$window" ] || fail "bad-dll: no window within 30 s"
 said=$(tr -d '\r' <"$OUT/bad-dll.stdout.txt" | grep -a 'AUDIO:')
 [ "$said" = "INFO: AUDIO: OpenAL32.dll cannot be loaded, running silent" ] ||
     fail "bad-dll: the game says '$said', expected that OpenAL32.dll cannot be loaded and it runs silent"
 width=$(xdotool getwindowgeometry "$window" | awk '/Geometry:/ { split($2, g, "x"); print g[1] }')
 [ "$width" = 1200 ] || fail "bad-dll: the window shown is $width wide, not the game's 1200"
-xdotool windowfocus "$window" 2>/dev/null
-sleep 0.5
-xdotool keydown Escape && sleep 0.2 && xdotool keyup Escape
-wait_for_exit "$GAME_PID" 15
-[ -n "$STATUS" ] || fail "bad-dll: the game was still running 15 s after Escape"
-GAME_PID=""
-[ "$STATUS" -eq 0 ] || fail "bad-dll: exit status $STATUS after Escape, expected 0"
+close_with bad-dll "$window" Escape 0
 echo "ok   bad-dll: a DLL that cannot be used: the game says it runs silent, plays and Escape ends it with 0"
 echo "PASS: each refusal shown in a message box and on standard error, status 1; an unusable DLL plays silent"
