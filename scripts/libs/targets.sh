@@ -110,7 +110,9 @@ lib_tools_key() {
         sha256sum <"$LINUX_BUILD_ROOT/../packages.txt" | cut -d' ' -f1
         ;;
     esac
-    recipe_files_key scripts/cache.sh scripts/libs/targets.sh scripts/libs/sources.sh
+    # How every library is built and fetched (the cache's own mechanics,
+    # scripts/cache.sh, change no library and are left out).
+    recipe_files_key scripts/libs/targets.sh scripts/libs/sources.sh
 }
 
 # lib_stamp: the compiler and settings common to every library of the
