@@ -4,7 +4,8 @@
 # Runs the command inside the root folder <root> (chroot), in a mount
 # namespace of its own, so every mount is gone when the command ends,
 # however it ends, and nothing is left mounted on the machine: /proc, a
-# fresh /tmp and /work, the few device nodes a program needs, and the host
+# fresh /tmp, /var/tmp, /root (the home) and /work, the few device nodes a
+# program needs, and the host
 # folders (or files) given, read-only with ":ro" (folders inside /work are
 # made as needed). The command starts in /work with a clean environment:
 # PATH, HOME, and the caller's time zone, locale, time stamp and X display
@@ -29,7 +30,11 @@ mount_root() {
     local root="$1"
     shift
     mount -t proc proc "$root/proc"
+    # Whatever a command writes outside the folders given lands in these and
+    # goes with the namespace: the root, shared by every run, stays as made.
     mount -t tmpfs -o mode=1777 tmpfs "$root/tmp"
+    mount -t tmpfs -o mode=1777 tmpfs "$root/var/tmp"
+    mount -t tmpfs -o mode=700 tmpfs "$root/root"
     mount -t tmpfs -o mode=755 tmpfs "$root/work"
     # Device nodes of the host's, whatever the cache's file system allows.
     mount -t tmpfs -o mode=755 tmpfs "$root/dev"

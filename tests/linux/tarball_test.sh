@@ -77,7 +77,11 @@ mapfile -t ELVES < <(cd "$G" && find . -type f -exec sh -c 'head -c 4 "$1" | gre
 SHIPPED=$(cd "$G/lib" && ls)
 for elf in "${ELVES[@]}"; do
     objdump -T "$G/$elf" >"$OUT/symbols.txt" 2>&1 || fail "objdump -T cannot read $elf"
-    newest=$(grep -o 'GLIBC_[0-9][0-9.]*' "$OUT/symbols.txt" | sed 's/GLIBC_//' | sort -uV | tail -n 1)
+    # The newest in Debian's version order.
+    newest=""
+    for v in $(grep -o 'GLIBC_[0-9][0-9.]*' "$OUT/symbols.txt" | sed 's/GLIBC_//' | sort -u); do
+        if [ -z "$newest" ] || dpkg --compare-versions "$v" gt "$newest"; then newest=$v; fi
+    done
     [ -n "$newest" ] || fail "$elf asks for no glibc symbol version at all (objdump -T read nothing?)"
     if dpkg --compare-versions "$newest" gt "$GLIBC_MAX"; then
         fail "$elf asks for GLIBC_$newest: $(grep "GLIBC_$newest" "$OUT/symbols.txt" | awk '{print $NF}' | head -n 5 | tr '\n' ' ')"
