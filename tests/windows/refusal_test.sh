@@ -139,6 +139,20 @@ said=$(tr -d '\r' <"$OUT/bad-dll.stdout.txt" | grep -a 'AUDIO:')
     fail "bad-dll: the game says '$said', expected that OpenAL32.dll cannot be loaded and it runs silent"
 width=$(xdotool getwindowgeometry "$window" | awk '/Geometry:/ { split($2, g, "x"); print g[1] }')
 [ "$width" = 1200 ] || fail "bad-dll: the window shown is $width wide, not the game's 1200"
+# Playing: the title moves on every frame, so two screenshots a moment
+# apart differ (on a busy machine the start-up under Wine takes a while).
+moving=""
+for _ in $(seq 120); do
+    kill -0 "$GAME_PID" 2>/dev/null || fail "bad-dll: the game ended before its first frame"
+    import -window "$window" "rgb:$OUT/bad-dll.a" 2>/dev/null
+    sleep 0.25
+    import -window "$window" "rgb:$OUT/bad-dll.b" 2>/dev/null
+    if [ -s "$OUT/bad-dll.a" ] && [ -s "$OUT/bad-dll.b" ] && ! cmp -s "$OUT/bad-dll.a" "$OUT/bad-dll.b"; then
+        moving=yes
+        break
+    fi
+done
+[ -n "$moving" ] || fail "bad-dll: the window showed no moving picture within 60 s"
 close_with bad-dll "$window" Escape 0
 echo "ok   bad-dll: a DLL that cannot be used: the game says it runs silent, plays and Escape ends it with 0"
 echo "PASS: each refusal shown in a message box and on standard error, status 1; an unusable DLL plays silent"
