@@ -58,7 +58,16 @@ add_link_options(-static -static-libgcc -static-libstdc++ -Wl,--no-insert-timest
 enable_language(RC)
 include(${PROJECT_SOURCE_DIR}/cmake/changelog.cmake)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
-file(GLOB PEBBLE_ICON_PNGS ${PROJECT_SOURCE_DIR}/dist/icons/hicolor/*/apps/pebbleheart.png)
+# Every size up to 256 pixels, the largest a Windows icon holds (the larger
+# ones are the web page's).
+file(GLOB PEBBLE_ICON_ALL_PNGS ${PROJECT_SOURCE_DIR}/dist/icons/hicolor/*/apps/pebbleheart.png)
+set(PEBBLE_ICON_PNGS)
+foreach(png ${PEBBLE_ICON_ALL_PNGS})
+  string(REGEX MATCH "/([0-9]+)x[0-9]+/apps/" _ "${png}")
+  if(CMAKE_MATCH_1 LESS_EQUAL 256)
+    list(APPEND PEBBLE_ICON_PNGS ${png})
+  endif()
+endforeach()
 set(PEBBLE_WINDOWS_ICON ${PROJECT_BINARY_DIR}/windows/pebbleheart.ico)
 add_custom_command(OUTPUT ${PEBBLE_WINDOWS_ICON}
   COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/make_ico.py ${PEBBLE_WINDOWS_ICON} ${PEBBLE_ICON_PNGS}

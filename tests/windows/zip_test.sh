@@ -8,10 +8,10 @@
 #   - the exe imports only Windows' own DLLs, not even OpenAL32.dll (it
 #     loads that itself), and the DLL only Windows' own (objdump -p);
 #   - the exe carries its resources (read back with wrestool): the icon
-#     group with every size of dist/icons, each the asset generator's PNG
-#     byte for byte; the version information with the changelog's version,
-#     the product name and the licence; the manifest, aware of each
-#     monitor's DPI (PerMonitorV2, true/pm);
+#     group with every size of dist/icons up to 256 pixels, each the asset
+#     generator's PNG byte for byte; the version information with the
+#     changelog's version, the product name and the licence; the manifest,
+#     aware of each monitor's DPI (PerMonitorV2, true/pm);
 #   - unzipped into a folder with a space in its name and started under
 #     Wine from another working directory, without a sound device, it plays
 #     the whole play-through of tests/e2e/playthrough.sh and exits with
@@ -84,7 +84,9 @@ for type in 14 16 24; do
 done
 wrestool -x --type=14 "$EXE" >"$RES/pebbleheart.ico" || fail "wrestool cannot extract the icon group"
 icotool -x -o "$RES/icons" "$RES/pebbleheart.ico" || fail "icotool cannot read the exe's icon"
-want_sizes=$(cd "$SRC/dist/icons/hicolor" && ls -d */ | tr -d / | sort -n -t x -k 1 | tr '\n' ' ')
+# Every size the asset generator draws up to 256 pixels, a Windows icon's largest.
+want_sizes=$(cd "$SRC/dist/icons/hicolor" && ls -d */ | tr -d / | sort -n -t x -k 1 |
+    awk -F x '$1 <= 256' | tr '\n' ' ')
 got_sizes=$(icotool -l "$RES/pebbleheart.ico" | sed 's/.*--width=\([0-9]*\) --height=\([0-9]*\).*/\1x\2/' | tr '\n' ' ')
 [ "$got_sizes" = "$want_sizes" ] || fail "the exe's icon has the sizes $got_sizes, the asset generator draws $want_sizes"
 for size in $want_sizes; do
