@@ -1,7 +1,8 @@
 # Sourced by the scripts that build third-party libraries: a cache of what
 # they built, shared by every clone on the machine, in
-# ${XDG_CACHE_HOME:-~/.cache}/pebbleheart/. One folder an entry, named by
-# what it holds and a hash of its key; the key names everything the result
+# ${XDG_CACHE_HOME:-~/.cache}/pebbleheart/ (or PEBBLE_CACHE_DIR, see
+# pebble_cache_root). One folder an entry, named by what it holds and a
+# hash of its key; the key names everything the result
 # depends on (the recipe files, source versions, toolchain versions), so a
 # changed key builds a new entry. An entry is built in a folder beside it and
 # renamed into place only once the build has succeeded, so a run killed
@@ -13,13 +14,26 @@
 # exclusively; pruning (prune_cache) removes only entries whose lock it gets
 # exclusively at once, so never one in use.
 
-# The cache folder (the XDG rule: XDG_CACHE_HOME only when it is an absolute path).
-pebble_cache_root() {
+# The folder that holds the user's caches (the XDG rule: XDG_CACHE_HOME only
+# when it is an absolute path, else ~/.cache).
+user_cache_base() {
     local base="${XDG_CACHE_HOME:-}"
     if [ "${base#/}" = "$base" ]; then
         base="$HOME/.cache"
     fi
-    echo "$base/pebbleheart"
+    echo "$base"
+}
+
+# The cache folder: <user caches>/pebbleheart, or PEBBLE_CACHE_DIR when that
+# is an absolute path (a cache of its own, such as the reproducibility
+# test's second build keeps).
+pebble_cache_root() {
+    local dir="${PEBBLE_CACHE_DIR:-}"
+    if [ "${dir#/}" != "$dir" ]; then
+        echo "$dir"
+    else
+        echo "$(user_cache_base)/pebbleheart"
+    fi
 }
 
 # recipe_files_key <file>...: one line per file, its path and the SHA-256 of

@@ -15,7 +15,9 @@
 #     meanwhile builds it anew rather than use what is gone;
 #   - a cache key made from recipe files changes with any byte of them;
 #   - the cache lies in XDG_CACHE_HOME when that is an absolute path, else
-#     in ~/.cache.
+#     in ~/.cache, or in PEBBLE_CACHE_DIR when that is an absolute path; a
+#     cache of its own there is built in and pruned without touching the
+#     usual one.
 #
 # Usage: cache_test.sh <source folder> <work folder>
 set -uo pipefail
@@ -26,6 +28,7 @@ rm -rf "$WORK"
 mkdir -p "$WORK"
 WORK=$(cd "$WORK" && pwd -P)
 export XDG_CACHE_HOME="$WORK/cache"
+unset PEBBLE_CACHE_DIR
 # shellcheck source=/dev/null
 . "$SOURCE/scripts/cache.sh"
 
@@ -211,9 +214,43 @@ key_b=$(cd "$WORK" && recipe_files_key recipe.sh)
 case "$key_a" in "recipe.sh "*) ;; *) fail "the key does not name its file: $key_a" ;; esac
 ok "a key made from recipe files changes with any byte of them"
 
-# Where the cache lies.
-for value in "" "relative/cache"; do
-    where=$(HOME="$WORK/home" XDG_CACHE_HOME="$value" pebble_cache_root)
-    [ "$where" = "$WORK/home/.cache/pebbleheart" ] || fail "XDG_CACHE_HOME='$value' gives $where"
-done
-ok "an unset or relative XDG_CACHE_HOME means ~/.cache"
+# Where the cache lies: XDG_CACHE_HOME, PEBBLE_CACHE_DIR ("-" for unset),
+# the folder expected under $WORK (relative paths count as unset).
+while read -r xdg own want; do
+    [ "$xdg" = - ] && xdg=""
+    [ "$own" = - ] && own=""
+    where=$(HOME="$WORK/home" XDG_CACHE_HOME="$xdg" PEBBLE_CACHE_DIR="$own" pebble_cache_root)
+    [ "$where" = "$WORK/$want" ] || fail "XDG_CACHE_HOME='$xdg' PEBBLE_CACHE_DIR='$own' gives $where, not $WORK/$want"
+done <<CASES
+- - home/.cache/pebbleheart
+relative/cache - home/.cache/pebbleheart
+$WORK/xdg - xdg/pebbleheart
+$WORK/xdg $WORK/own own
+- $WORK/own own
+$WORK/xdg relative/own xdg/pebbleheart
+CASES
+ok "the cache lies in XDG_CACHE_HOME or ~/.cache, or in PEBBLE_CACHE_DIR when that is absolute"
+
+# A cache of its own (PEBBLE_CACHE_DIR) is built in and pruned like the
+# usual one, and pruning it leaves the usual one alone.
+release_cache_locks
+cached_build own-old "k" build_good >/dev/null || fail "building in the usual cache failed"
+usual_old="$CACHED_DIR"
+release_cache_locks
+touch -d '10 days ago' "$usual_old/.pebble-cache-used"
+(
+    export PEBBLE_CACHE_DIR="$WORK/own cache"
+    cached_build own-old "k" build_good >/dev/null || fail "building in a cache of its own failed"
+    case "$CACHED_DIR" in "$WORK/own cache/own-old-"*) ;; *) fail "the entry of a cache of its own is $CACHED_DIR" ;; esac
+    own_old="$CACHED_DIR"
+    cached_build own-current "k" build_good >/dev/null || fail "building in a cache of its own failed"
+    own_current="$CACHED_DIR"
+    release_cache_locks
+    CACHE_ENTRIES_USED=("$own_current")
+    touch -d '10 days ago' "$own_old/.pebble-cache-used" "$own_current/.pebble-cache-used"
+    prune_cache own- >/dev/null || fail "pruning a cache of its own failed"
+    [ ! -e "$own_old" ] && [ -f "$own_current/lib.a" ] ||
+        fail "pruning a cache of its own kept the old entry or removed the one in use"
+) || exit 1
+[ -f "$usual_old/lib.a" ] || fail "pruning a cache of its own removed an entry of the usual cache"
+ok "a cache of its own is built in and pruned alone"

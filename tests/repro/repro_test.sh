@@ -10,13 +10,18 @@
 # UTS namespace), the host name.
 #
 # The libraries the web, Windows and Linux builds link are built twice as
-# well: the second build starts from an empty cache of built libraries of
-# its own (and makes its own Debian 11 root), so a library build that is
-# not reproducible shows as a difference. The first build uses the cache of
-# the machine, whose entries test.sh's builds made before (or makes them):
-# one build of each library more than the test command makes anyway, not
-# two. PEBBLE_REPRO_FRESH_CACHES=both gives the first build an empty cache
-# too.
+# well, each build of them independent of the other: the first build uses
+# the machine's cache of built libraries (scripts/cache.sh), whose entries
+# test.sh's builds made before (or makes them); the second uses a cache of
+# its own, ${XDG_CACHE_HOME:-~/.cache}/pebbleheart-repro/, with its own
+# entries and its own Debian 11 root, built the first time a recipe's key
+# is asked for there, in another folder and at another time than the
+# machine cache's. A library build that is not reproducible shows as a
+# difference on every run, and a run with both caches warm builds no
+# library. Old entries of that cache are pruned as in the machine's.
+# PEBBLE_REPRO_FRESH_CACHES=second gives the second build an empty cache
+# (removed afterwards) instead, and =both the first build one too: every
+# library built anew, twice.
 # (Not the umask: cpack gives the package's outer archive members the
 # permissions the umask leaves, so both build with the usual 022.) Both copies are the working tree as it stands, on top of a clone of
 # its git history, so SOURCE_DATE_EPOCH is worked out as in any checkout.
@@ -144,18 +149,28 @@ WORK=$(cd "$WORK" && pwd -P)
 A="$WORK/a/pebbleheart"
 B="$WORK/second-build/in/a/deeper/folder/pebbleheart"
 
+# The caches of built libraries of the two builds (see above).
+# shellcheck source=/dev/null
+. "$SOURCE/scripts/cache.sh"
+CACHE_A=$(pebble_cache_root)
+CACHE_B="$(user_cache_base)/pebbleheart-repro"
+case "${PEBBLE_REPRO_FRESH_CACHES:-}" in
+"") ;;
+second) CACHE_B="$WORK/cache-b" ;;
+both) CACHE_A="$WORK/cache-a" CACHE_B="$WORK/cache-b" ;;
+*) fail "PEBBLE_REPRO_FRESH_CACHES is '$PEBBLE_REPRO_FRESH_CACHES': second, both or unset" ;;
+esac
+[ "$CACHE_A" != "$CACHE_B" ] || fail "both builds would use the cache $CACHE_A"
+
 copy_sources "$A" || fail "cannot copy the sources to $A"
 copy_sources "$B" || fail "cannot copy the sources to $B"
 
 umask 022
-first=(env TZ=UTC LC_ALL=C)
-if [ "${PEBBLE_REPRO_FRESH_CACHES:-}" = both ]; then
-    first+=(XDG_CACHE_HOME="$WORK/cache-a")
-fi
+first=(env TZ=UTC LC_ALL=C PEBBLE_CACHE_DIR="$CACHE_A")
 "${first[@]}" bash "$0" --build "$A" "$WORK/out-a" || fail "the first build failed"
 # At least a second later, in another zone and locale.
 sleep 1
-second=(env TZ=XYZ-13 LC_ALL=C.UTF-8 XDG_CACHE_HOME="$WORK/cache-b")
+second=(env TZ=XYZ-13 LC_ALL=C.UTF-8 PEBBLE_CACHE_DIR="$CACHE_B")
 if unshare --uts true 2>/dev/null; then
     second=(unshare --uts sh -c 'hostname pebbleheart-repro-other && exec "$@"' sh "${second[@]}")
 else
@@ -189,12 +204,11 @@ done < <(find "$WORK/out-a" -type f -print0 | LC_ALL=C sort -z)
 
 # Neither build's folder nor its cache may show in what it made (the
 # package itself is compressed: its binary is the installed tree's).
-for copy in "$A" "$B" "$WORK/cache-b"; do
-    out="$WORK/out-a"
-    [ "$copy" = "$A" ] || out="$WORK/out-b"
-    leaks=$(grep -rlF --binary-files=text "$copy" "$out" 2>/dev/null)
+for pair in "$A:out-a" "$CACHE_A:out-a" "$B:out-b" "$CACHE_B:out-b"; do
+    folder="${pair%:*}" out="$WORK/${pair##*:}"
+    leaks=$(grep -rlF --binary-files=text "$folder" "$out" 2>/dev/null)
     if [ -n "$leaks" ]; then
-        echo "FAIL: the build folder $copy shows in:"
+        echo "FAIL: the build folder $folder shows in:"
         echo "$leaks"
         status=1
     fi
