@@ -27,16 +27,7 @@ cd "$(dirname "$0")/.."
 . scripts/common.sh
 . scripts/libs/recipes.sh
 
-check=0
-for arg in "$@"; do
-    case "$arg" in
-    --check) check=1 ;;
-    *)
-        echo "usage: $0 [--check]" >&2
-        exit 2
-        ;;
-    esac
-done
+read_flags check "$@"
 if [ "$(id -u)" -ne 0 ]; then
     echo "$0: debootstrap, mount and chroot need root: run sudo $0 $*" >&2
     exit 1

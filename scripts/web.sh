@@ -18,18 +18,7 @@ cd "$(dirname "$0")/.."
 . scripts/common.sh
 . scripts/libs/recipes.sh
 
-serve=0
-check=0
-for arg in "$@"; do
-    case "$arg" in
-    --serve) serve=1 ;;
-    --check) check=1 ;;
-    *)
-        echo "usage: $0 [--serve] [--check]" >&2
-        exit 2
-        ;;
-    esac
-done
+read_flags "serve check" "$@"
 
 # dpkg-dev unpacks what apt-get source fetches; the desktop SDL packages name
 # the versions to build. libstb-dev's headers serve the web build as they

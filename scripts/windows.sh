@@ -22,16 +22,7 @@ cd "$(dirname "$0")/.."
 . scripts/common.sh
 . scripts/libs/recipes.sh
 
-check=0
-for arg in "$@"; do
-    case "$arg" in
-    --check) check=1 ;;
-    *)
-        echo "usage: $0 [--check]" >&2
-        exit 2
-        ;;
-    esac
-done
+read_flags check "$@"
 
 # dpkg-dev unpacks what apt-get source fetches; the desktop SDL packages name
 # the versions to build. libstb-dev's headers serve the Windows build as
