@@ -244,23 +244,60 @@ void DrawTurnedRows(const Draw &d, int b0, int b1) {
 
 }  // namespace
 
+namespace {
+
+CopyRows RowsOf(const Draw &d) {
+    const TexelRun *runs = runPool.data() + d.runs;
+    return {d.store, runs, runs + d.nx, d.nx, d.ny, d.px0, d.px1, d.tint, d.consecutive, d.scale};
+}
+
+// The queued copy that hides what is drawn before it: the first that
+// stores its opaque texels whole and spans at least a quarter of the
+// canvas. In play that is the island picture, over the clear and the
+// waves; a later big copy (the window's frame, mostly transparent) would
+// hide less of less. draws.size() for none.
+size_t Occluder() {
+    const long long quarter = (long long)win.canvas->w * win.canvas->h / 4;
+    for (size_t i = 1; i < draws.size(); i++) {
+        const Draw &d = draws[i];
+        if (d.kind == Draw::COPY && (long long)(d.px1 - d.px0) * (d.y1 - d.y0) >= quarter && CanCover(RowsOf(d)))
+            return i;
+    }
+    return draws.size();
+}
+
+// Pixels the occluder covers in the band being drawn.
+BandCover bandCover;
+
+}  // namespace
+
 void Flush() {
     if (draws.empty()) return;
     frame = FrameTarget();
+    static_assert(BAND_ROWS <= BandCover::ROWS, "a band's rows fit its cover");
+    const size_t occluder = Occluder();
     for (int b0 = 0; b0 < win.canvas->h; b0 += BAND_ROWS) {
         const int b1 = std::min(b0 + BAND_ROWS, win.canvas->h);
-        for (Draw &d : draws) {
+        // The draws before the occluder skip the pixels it stores on.
+        const BandCover *cover = nullptr;
+        if (occluder < draws.size() && draws[occluder].y0 < b1 && draws[occluder].y1 > b0) {
+            CoverRows(RowsOf(draws[occluder]), draws[occluder].next, b0, b1, bandCover);
+            cover = &bandCover;
+        }
+        for (size_t i = 0; i < draws.size(); i++) {
+            Draw &d = draws[i];
+            if (i == occluder) cover = nullptr;
             if (d.y1 <= b0 || d.y0 >= b1) continue;
             switch (d.kind) {
             case Draw::FILL:
-                for (int y = std::max(d.y0, b0); y < std::min(d.y1, b1); y++) FillRow(y, d.x0, d.x1, d.value, d.blend);
+                for (int y = std::max(d.y0, b0); y < std::min(d.y1, b1); y++) {
+                    if (cover)
+                        cover->ForUncovered(y, d.x0, d.x1, [&](int a, int b) { FillRow(y, a, b, d.value, d.blend); });
+                    else
+                        FillRow(y, d.x0, d.x1, d.value, d.blend);
+                }
                 break;
-            case Draw::COPY: {
-                const TexelRun *runs = runPool.data() + d.runs;
-                const CopyRows rows = {d.store, runs, runs + d.nx, d.nx, d.ny, d.px0, d.px1, d.tint, d.consecutive, d.scale};
-                d.next = DrawRows(rows, d.next, b0, b1);
-                break;
-            }
+            case Draw::COPY: d.next = DrawRows(RowsOf(d), d.next, b0, b1, cover); break;
             case Draw::TURNED_FILL:
             case Draw::TURNED_COPY: DrawTurnedRows(d, b0, b1); break;
             }

@@ -197,21 +197,29 @@ bool PlanRowByRuns(const TexelStore &store, int texRow, int nx, const Tint &t, i
     return true;
 }
 
-// A plan painted on pixel rows [y0, y1) from pixel px0 on: stored pixels
-// copied, blended ones blended.
-void Paint(const Plan &plan, int px0, int y0, int y1) {
+// A plan painted on pixel rows [y0, y1) of the copy's columns [px0, px1):
+// stored pixels copied, blended ones blended; none under cover.
+void Paint(const Plan &plan, int px0, int px1, int y0, int y1, const BandCover *cover) {
     for (int y = y0; y < y1; y++) {
         uint32_t *row = Row(y) + px0;
+        auto paint = [&](const Span &sp, int x0, int x1) {
+            const int n = x1 - x0;
+            if (sp.store) {
+                std::memcpy(row + x0, plan.values + x0, (size_t)n * 4);
+            } else if (n < 4) {
+                for (int i = x0; i < x1; i++) row[i] = pixels::BlendPixel(row[i], plan.values[i]);
+            } else {
+                pixels::Blend(row + x0, plan.values + x0, n);
+            }
+        };
+        if (!cover || !cover->Meets(y, px0, px1)) {
+            for (int k = 0; k < plan.ns; k++) paint(plan.spans[k], plan.spans[k].x0, plan.spans[k].x1);
+            continue;
+        }
+        if (cover->Covers(y, px0, px1)) continue;
         for (int k = 0; k < plan.ns; k++) {
             const Span &sp = plan.spans[k];
-            const int n = sp.x1 - sp.x0;
-            if (sp.store) {
-                std::memcpy(row + sp.x0, plan.values + sp.x0, (size_t)n * 4);
-            } else if (n < 4) {
-                for (int i = sp.x0; i < sp.x1; i++) row[i] = pixels::BlendPixel(row[i], plan.values[i]);
-            } else {
-                pixels::Blend(row + sp.x0, plan.values + sp.x0, n);
-            }
+            cover->ForUncovered(y, px0 + sp.x0, px0 + sp.x1, [&](int a, int b) { paint(sp, a - px0, b - px0); });
         }
     }
 }
@@ -244,7 +252,60 @@ int InnerScale(const TexelRun *runs, int nx) {
 
 void PrepareRows(int width) { PreparePlansFor(width); }
 
-int DrawRows(const CopyRows &d, int next, int b0, int b1) {
+bool CanCover(const CopyRows &d) { return d.consecutive && d.tint.keepsOpaque; }
+
+void CoverRows(const CopyRows &d, int next, int b0, int b1, BandCover &cover) {
+    cover.b0 = b0, cover.b1 = b1;
+    std::fill(std::begin(cover.n), std::end(cover.n), 0);
+    xRuns = d.xRuns;
+    const TexelStore &store = *d.store;
+    const int texW = store.Width();
+    for (int j = next; j < d.ny; j++) {
+        const TexelRun &ry = d.yRuns[j];
+        if (ry.pix0 >= b1) break;
+        const int r0 = std::max(ry.pix0, b0), r1 = std::min(ry.pix1, b1);
+        if (r0 >= r1 || !store.RowShows(ry.tex)) continue;
+        BandCover::Span *out = cover.spans[r0 - b0];
+        int n = 0, cx0 = 0, cx1 = 0;  // the span being extended
+        auto close = [&] {
+            if (cx1 - cx0 >= BandCover::MIN_SPAN && n < BandCover::SPANS) out[n++] = {cx0, cx1};
+        };
+        // Runs of opaque texels, group by group, as PlanRowByGroups stores
+        // them; the runs come left to right and touching ones join.
+        for (int i = 0; i < d.nx;) {
+            const int t0 = xRuns[i].tex, count = std::min(d.nx - i, texW - t0);
+            for (int g = t0 / TEXEL_GROUP; g <= (t0 + count - 1) / TEXEL_GROUP; g++) {
+                GroupMask m;
+                store.Group(ry.tex, g, &m);
+                const int base = g * TEXEL_GROUP;
+                const int lo = std::max(t0, base) - base, hi = std::min(t0 + count, base + TEXEL_GROUP) - base;
+                const uint32_t window = (uint32_t)((1u << hi) - 1) & ~(uint32_t)((1u << lo) - 1);
+                uint32_t opaque = m.opaque & m.shows & window;
+                while (opaque) {
+                    const int p = __builtin_ctz(opaque), q = p + __builtin_ctz(~(opaque >> p));
+                    const int a = i + (base + p - t0), b = i + (base + q - t0);
+                    const int x0 = xRuns[a].pix0, x1 = xRuns[b - 1].pix1;
+                    if (x0 == cx1) {
+                        cx1 = x1;
+                    } else {
+                        close();
+                        cx0 = x0, cx1 = x1;
+                    }
+                    opaque &= ~(uint32_t)((1u << q) - 1);
+                }
+            }
+            i += count;
+        }
+        close();
+        cover.n[r0 - b0] = n;
+        for (int r = r0 + 1; r < r1; r++) {
+            std::copy(out, out + n, cover.spans[r - b0]);
+            cover.n[r - b0] = n;
+        }
+    }
+}
+
+int DrawRows(const CopyRows &d, int next, int b0, int b1, const BandCover *cover) {
     xRuns = d.xRuns;
     const TexelRun *yr = d.yRuns;
     KeptPlans *kept = KeepPlansFor(d.store, d.tint.word, d.nx, d.px0, d.px1 - d.px0);
@@ -254,6 +315,11 @@ int DrawRows(const CopyRows &d, int next, int b0, int b1) {
         const int r0 = std::max(ry.pix0, b0), r1 = std::min(ry.pix1, b1);
         if (ry.pix1 <= b1) next = j + 1;  // done with these rows
         if (!d.store->RowShows(ry.tex)) continue;
+        if (cover) {
+            bool hidden = true;
+            for (int y = r0; hidden && y < r1; y++) hidden = cover->Covers(y, d.px0, d.px1);
+            if (hidden) continue;
+        }
         const int slot = ry.tex % KEPT_ROWS;
         Plan plan = {};
         if (kept) {
@@ -277,7 +343,7 @@ int DrawRows(const CopyRows &d, int next, int b0, int b1) {
             else
                 PlanRowByRuns(*d.store, ry.tex, d.nx, d.tint, d.px0, plan);
         }
-        Paint(plan, d.px0, r0, r1);
+        Paint(plan, d.px0, d.px1, r0, r1, cover);
     }
     return next;
 }

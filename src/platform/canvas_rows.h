@@ -5,6 +5,7 @@
 #ifndef PEBBLEHEART_PLATFORM_CANVAS_ROWS_H
 #define PEBBLEHEART_PLATFORM_CANVAS_ROWS_H
 
+#include <algorithm>
 #include <cstdint>
 
 #include "pixel_spans.h"
@@ -48,11 +49,66 @@ struct CopyRows {
 bool RunsConsecutive(const TexelRun *runs, int nx, int texW);
 int InnerScale(const TexelRun *runs, int nx);
 
+// The pixels of a band's rows that a later copy stores opaque texels on:
+// whatever an earlier draw would put there is overwritten whole, so that
+// drawing is skipped. Per row up to SPANS disjoint spans [x0, x1) of canvas
+// pixels, left to right; a row may show less than is covered (short or
+// surplus spans are left out), never more.
+struct BandCover {
+    static constexpr int ROWS = 32, SPANS = 16;
+    // Opaque spans shorter than this are not worth cutting other draws at.
+    static constexpr int MIN_SPAN = 16;
+    struct Span {
+        int x0, x1;
+    };
+    int b0 = 0, b1 = 0;
+    int n[ROWS] = {};
+    Span spans[ROWS][SPANS];
+    // Whether pixels [x0, x1) of row y are all covered.
+    bool Covers(int y, int x0, int x1) const {
+        if (y < b0 || y >= b1) return false;
+        const int r = y - b0;
+        for (int k = 0; k < n[r]; k++)
+            if (spans[r][k].x0 <= x0 && x1 <= spans[r][k].x1) return true;
+        return false;
+    }
+    // Whether some pixel of [x0, x1) of row y is covered.
+    bool Meets(int y, int x0, int x1) const {
+        if (y < b0 || y >= b1) return false;
+        const int r = y - b0;
+        for (int k = 0; k < n[r]; k++)
+            if (spans[r][k].x0 < x1 && x0 < spans[r][k].x1) return true;
+        return false;
+    }
+    // Calls f(a, b) for each piece [a, b) of pixels [x0, x1) of row y that
+    // is not covered, left to right.
+    template <class F>
+    void ForUncovered(int y, int x0, int x1, F &&f) const {
+        const int r = y - b0, count = (y < b0 || y >= b1) ? 0 : n[r];
+        for (int k = 0; k < count && x0 < x1; k++) {
+            const Span &s = spans[r][k];
+            if (s.x1 <= x0) continue;
+            if (s.x0 >= x1) break;
+            if (s.x0 > x0) f(x0, s.x0);
+            x0 = std::max(x0, s.x1);
+        }
+        if (x0 < x1) f(x0, x1);
+    }
+};
+
+// Whether the copy stores its opaque texels whole where it covers, so that
+// it can hide what is drawn before it (BandCover).
+bool CanCover(const CopyRows &copy);
+// The pixels of rows [b0, b1) the copy (CanCover) stores opaque texels on,
+// from y run `next` on, into cover.
+void CoverRows(const CopyRows &copy, int next, int b0, int b1, BandCover &cover);
+
 // Room for the plans of rows width pixels wide.
 void PrepareRows(int width);
-// The copy's y runs from `next` on, over pixel rows [b0, b1); returns the
-// first y run these rows have not finished.
-int DrawRows(const CopyRows &copy, int next, int b0, int b1);
+// The copy's y runs from `next` on, over pixel rows [b0, b1), but for the
+// pixels under cover (nullptr: none); returns the first y run these rows
+// have not finished.
+int DrawRows(const CopyRows &copy, int next, int b0, int b1, const BandCover *cover = nullptr);
 
 }  // namespace canvas
 }  // namespace plat
