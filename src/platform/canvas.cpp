@@ -281,7 +281,7 @@ void Flush() {
         // The draws before the occluder skip the pixels it stores on.
         const BandCover *cover = nullptr;
         if (occluder < draws.size() && draws[occluder].y0 < b1 && draws[occluder].y1 > b0) {
-            CoverRows(RowsOf(draws[occluder]), draws[occluder].next, b0, b1, bandCover);
+            hooks.coveredPixels += CoverRows(RowsOf(draws[occluder]), draws[occluder].next, b0, b1, bandCover);
             cover = &bandCover;
         }
         for (size_t i = 0; i < draws.size(); i++) {

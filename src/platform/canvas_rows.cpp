@@ -254,7 +254,8 @@ void PrepareRows(int width) { PreparePlansFor(width); }
 
 bool CanCover(const CopyRows &d) { return d.consecutive && d.tint.keepsOpaque; }
 
-void CoverRows(const CopyRows &d, int next, int b0, int b1, BandCover &cover) {
+long long CoverRows(const CopyRows &d, int next, int b0, int b1, BandCover &cover) {
+    long long covered = 0;
     cover.b0 = b0, cover.b1 = b1;
     std::fill(std::begin(cover.n), std::end(cover.n), 0);
     xRuns = d.xRuns;
@@ -298,11 +299,13 @@ void CoverRows(const CopyRows &d, int next, int b0, int b1, BandCover &cover) {
         }
         close();
         cover.n[r0 - b0] = n;
+        for (int k = 0; k < n; k++) covered += (long long)(out[k].x1 - out[k].x0) * (r1 - r0);
         for (int r = r0 + 1; r < r1; r++) {
             std::copy(out, out + n, cover.spans[r - b0]);
             cover.n[r - b0] = n;
         }
     }
+    return covered;
 }
 
 int DrawRows(const CopyRows &d, int next, int b0, int b1, const BandCover *cover) {

@@ -100,8 +100,8 @@ struct BandCover {
 // it can hide what is drawn before it (BandCover).
 bool CanCover(const CopyRows &copy);
 // The pixels of rows [b0, b1) the copy (CanCover) stores opaque texels on,
-// from y run `next` on, into cover.
-void CoverRows(const CopyRows &copy, int next, int b0, int b1, BandCover &cover);
+// from y run `next` on, into cover; returns the pixels covered.
+long long CoverRows(const CopyRows &copy, int next, int b0, int b1, BandCover &cover);
 
 // Room for the plans of rows width pixels wide.
 void PrepareRows(int width);

@@ -31,6 +31,7 @@ struct TestHooks {
     long long driverWaitNs = 0;  // EndDrawing waiting for the OpenGL driver
     bool audioFailureAsError = false;  // InitAudioDevice reports a failed device at LOG_ERROR
     int pixelFramesEvery = 1;  // software canvas writes pixels every n-th frame
+    long long coveredPixels = 0;  // canvas pixels the draws before a big opaque copy skip
     // Handed every draw that reaches the canvas (TestRecordCanvasDraws).
     std::function<void(const TestCanvasDraw &)> canvasRecorder;
     std::vector<uint8_t> lastFrame;  // RGBA, lastFrameW x lastFrameH

@@ -163,6 +163,8 @@ void TestSetRandomSource(std::function<int(int min, int max)> source) { hooks.ra
 
 long TestRandomCallCount(void) { return hooks.randomCalls; }
 
+long long TestCanvasCoveredPixels(void) { return hooks.coveredPixels; }
+
 void TestSetUncapped(bool uncapped) { hooks.uncapped = uncapped; }
 
 void TestSetCaptureFrames(bool on) { hooks.captureFrames = on; }

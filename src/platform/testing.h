@@ -81,6 +81,11 @@ void TestSetUncapped(bool uncapped);
 // loops.
 void TestSetPixelFramesEvery(int n);
 
+// Pixels the software canvas has left out of the draws before a big opaque
+// copy since the process started, because that copy stores its own over
+// them (every pixel looks the same either way).
+long long TestCanvasCoveredPixels(void);
+
 // Time EndDrawing has spent waiting for the offscreen OpenGL driver to
 // finish the frame before, in nanoseconds since the process started (0 on
 // the software renderer).
