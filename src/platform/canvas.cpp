@@ -122,7 +122,10 @@ namespace {
 // pixels stay in the processor's cache through the clear, the waves, the
 // island and all that lies over them, instead of each of those passing over
 // the whole 2.8 MB canvas. Draws that meet in a pixel meet there in the
-// order they came, so every pixel ends as it would have.
+// order they came, so every pixel ends as it would have. Where a big copy
+// stores opaque texels (the island in play), the draws before it leave
+// those pixels alone (Occluder): whatever they put there would be
+// overwritten whole.
 constexpr int BAND_ROWS = 32;
 constexpr size_t MAX_DRAWS = 4096, MAX_TURNED = 1024;
 
@@ -242,10 +245,6 @@ void DrawTurnedRows(const Draw &d, int b0, int b1) {
     }
 }
 
-}  // namespace
-
-namespace {
-
 CopyRows RowsOf(const Draw &d) {
     const TexelRun *runs = runPool.data() + d.runs;
     return {d.store, runs, runs + d.nx, d.nx, d.ny, d.px0, d.px1, d.tint, d.consecutive, d.scale};
@@ -253,9 +252,9 @@ CopyRows RowsOf(const Draw &d) {
 
 // The queued copy that hides what is drawn before it: the first that
 // stores its opaque texels whole and spans at least a quarter of the
-// canvas. In play that is the island picture, over the clear and the
-// waves; a later big copy (the window's frame, mostly transparent) would
-// hide less of less. draws.size() for none.
+// canvas. In play that is the island picture over the clear and the
+// waves; a later one (the window's frame, transparent but for its border)
+// would hide fewer draws and fewer pixels. draws.size() for none.
 size_t Occluder() {
     const long long quarter = (long long)win.canvas->w * win.canvas->h / 4;
     for (size_t i = 1; i < draws.size(); i++) {
