@@ -8,6 +8,7 @@
 
 #include <string.h>
 
+#include "game/decode_ahead.h"
 #include "world/island.h"
 
 Texture2D texMap32, texMap128, texCells, texWave01, texWave02, texTiles, texElements, texArrow,
@@ -101,9 +102,27 @@ bool CheckAssetSize(const char *path, int width, int height) {
     return true;
 }
 
+void DecodeAssetsAhead(void) {
+    // The textures, then the island's sheets, in the order they are loaded.
+    static const char *paths[sizeof textureFiles / sizeof textureFiles[0] + 1 + TRIM_PASSES];
+    int n = 0;
+    for (const TextureFile &f : textureFiles) paths[n++] = f.path;
+    paths[n++] = TILE_SHEET_PATH;
+    for (const char *sheet : trimPassSheets) paths[n++] = sheet;
+    StartDecodingAhead(paths, n);
+}
+
 void LoadTextures(void) {
     for (const TextureFile &f : textureFiles) {
-        *f.handle = LoadTexture(f.path);
+        // As LoadTexture makes it: a file that gives no image gives a
+        // texture of zeros.
+        Image image;
+        if (!TakeDecodedImage(f.path, &image)) *f.handle = LoadTexture(f.path);
+        else if (image.data == nullptr) *f.handle = Texture2D{};
+        else {
+            *f.handle = LoadTextureFromImage(image);
+            UnloadImage(image);
+        }
         // A file that did not load has been reported by LoadTexture.
         if (f.handle->id != 0) CheckAssetSize(f.path, f.handle->width, f.handle->height);
     }

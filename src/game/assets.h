@@ -38,6 +38,9 @@ extern Sound sfxCursor;
 extern Sound sfxHarvest;
 extern Sound sfxText;
 
+// Starts decoding the textures' and the island's pictures ahead, for
+// LoadTextures and BuildIslandTexture to take (game/decode_ahead.h).
+void DecodeAssetsAhead(void);
 // The 17 textures from files, in table order.
 void LoadTextures(void);
 // Tells whether a picture the game reads has a size its drawing relies on,

@@ -13,6 +13,7 @@
 
 #include "game/assets.h"
 #include "game/controls.h"
+#include "game/decode_ahead.h"
 #include "game/state.h"
 #include "game/game_os.h"
 #include "play/play.h"
@@ -78,11 +79,17 @@ void StartUp(void) {
         OsRefuseToStart(why.c_str());
     }
 
+    // The pictures are decoded on helper threads while the window opens;
+    // the textures are made of them below, in their order.
+    DecodeAssetsAhead();
     SetConfigFlags(FLAG_WINDOW_UNDECORATED);
     InitWindow(WINDOW_WIDTH, WINDOW_HEIGHT, "VX-417 - Pebbleheart");
     // raylib reports a window it could not open and returns; the game
     // cannot run without one.
-    if (!IsWindowReady()) OsRefuseToStart("Pebbleheart: cannot open the window");
+    if (!IsWindowReady()) {
+        StopDecodingAhead();
+        OsRefuseToStart("Pebbleheart: cannot open the window");
+    }
     // raylib ends the process on any message at LOG_ERROR or above, and its
     // audio back end reports a missing sound device at that level, here and
     // again from its mixing thread if a device fails during play. The game
@@ -110,6 +117,7 @@ void StartUp(void) {
     LoadIslandMapFromImage(islandMap);
     UnloadImage(islandMap);
     BuildIslandTexture();
+    StopDecodingAhead();
     LoadFonts();
     if (audio.joinable()) audio.join();
     LoadSounds();

@@ -2,6 +2,7 @@
 // one whole line at a time on standard output.
 #include "log.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -14,8 +15,10 @@ namespace plat {
 
 namespace {
 
-int traceLevel = LOG_INFO;
-int traceExitLevel = LOG_ERROR;
+// Read by every thread that logs, set by the game's own thread.
+std::atomic<int> traceLevel{LOG_INFO};
+std::atomic<int> traceExitLevel{LOG_ERROR};
+std::atomic<TraceLogCallback> traceCallback{nullptr};
 
 // Prints one log line. A message below the log level is dropped before
 // anything else, so it never ends the process; one at or above the exit
@@ -23,6 +26,11 @@ int traceExitLevel = LOG_ERROR;
 void VLog(int level, const char *fmt, va_list args) {
     if (level == LOG_WARNING) hooks.warnings++;
     if (level < traceLevel) return;
+    if (TraceLogCallback callback = traceCallback.load()) {
+        callback(level, fmt, args);
+        if (level >= traceExitLevel) exit(1);
+        return;
+    }
     const char *tag = "INFO";
     switch (level) {
     case LOG_TRACE: tag = "TRACE"; break;
@@ -75,5 +83,7 @@ void TraceLog(int logType, const char *text, ...) {
 void SetTraceLogLevel(int logType) { traceLevel = logType; }
 
 void SetTraceLogExit(int logType) { traceExitLevel = logType; }
+
+void SetTraceLogCallback(TraceLogCallback callback) { traceCallback.store(callback); }
 
 }  // extern "C"

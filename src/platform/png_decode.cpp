@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "pixel_format.h"
@@ -133,6 +134,10 @@ bool DecodePng(SDL_RWops *rw, Image *out, int *layout) {
         SDL_RWclose(rw);
         return read && DecodePngWithStb(file.data(), file.size(), out);
     }
+    // SDL_image starts its PNG reader on first use, which two threads
+    // decoding at once must not both do: started once, here.
+    static std::once_flag pngReaderStarted;
+    std::call_once(pngReaderStarted, [] { IMG_Init(IMG_INIT_PNG); });
     SDL_Surface *loaded = nullptr;
     if (wellFormed && SDL_RWseek(rw, start, RW_SEEK_SET) == start) loaded = IMG_LoadPNG_RW(rw);
     SDL_RWclose(rw);

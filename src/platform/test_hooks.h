@@ -3,6 +3,7 @@
 #ifndef PEBBLEHEART_PLATFORM_TEST_HOOKS_H
 #define PEBBLEHEART_PLATFORM_TEST_HOOKS_H
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -26,7 +27,7 @@ struct TestHooks {
     std::string fakeGlRenderer;
     long frameCount = 0;
     long randomCalls = 0;
-    int warnings = 0;
+    std::atomic<int> warnings{0};  // warnings may come from any thread
     int closeWindowCalls = 0;
     long long driverWaitNs = 0;  // EndDrawing waiting for the OpenGL driver
     bool audioFailureAsError = false;  // InitAudioDevice reports a failed device at LOG_ERROR

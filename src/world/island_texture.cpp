@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "game/assets.h"
+#include "game/decode_ahead.h"
 #include "game/game_os.h"
 #include "game/state.h"
 #include "world/island.h"
@@ -120,7 +121,8 @@ Image BlockImage(Block &b) {
 // size by CheckAssetSize; either is used as it is, its missing pieces (or
 // the parts of pieces past its edge) transparent.
 Image LoadSheet(const char *path) {
-    Image sheet = LoadImage(path);
+    Image sheet;
+    if (!TakeDecodedImage(path, &sheet)) sheet = LoadImage(path);
     if (sheet.data != nullptr) CheckAssetSize(path, sheet.width, sheet.height);
     ImageFormat(&sheet, UNCOMPRESSED_R8G8B8A8);
     return sheet;

@@ -390,6 +390,11 @@ int SetGamepadMappings(const char *mappings);
 void TraceLog(int logType, const char *text, ...);
 void SetTraceLogLevel(int logType);
 void SetTraceLogExit(int logType);
+// A callback that takes the place of printing: handed every message at or
+// above the log level, from whichever thread logs it; the exit level still
+// applies once it returns. NULL prints again.
+typedef void (*TraceLogCallback)(int logType, const char *text, va_list args);
+void SetTraceLogCallback(TraceLogCallback callback);
 
 // Drawing and the camera (draw.cpp)
 void BeginDrawing(void);
