@@ -2,6 +2,8 @@
 // loop of the program. Each runs in a child process (death tests), so the
 // window StartUp opens and the exits do not touch the other tests.
 #include <SDL.h>
+#include <sched.h>
+#include <string.h>
 #include <unistd.h>
 
 #include "game_support.h"
@@ -78,6 +80,61 @@ TEST_F(StartUpDeathTest, StartsOnAGoodImageAndClosesWithStatusZero) {
             _exit(8);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// The pictures' log lines come out in the order of the loads, whether the
+// pictures were decoded on helper threads while the window opened or one by
+// one on the game's thread (a process held to one core has no helper): a
+// missing or damaged file is reported where it is loaded, between the
+// lines the game's own thread prints for its neighbours (a size the game
+// checks). Only these lines are kept (the sound device's line comes from a
+// thread of its own, at any time).
+TEST_F(StartUpDeathTest, PicturesAreReportedInTheOrderOfTheirLoads) {
+    std::string dir = IslandDir("picture_order", [](const std::string &p) { return worldtest::WritePlayableMap(p); });
+    const std::string gfx = dir + "/gfx/";
+    ASSERT_TRUE(worldtest::WriteBytes(gfx + "title_02.png", "not a png at all"));
+    ASSERT_TRUE(worldtest::WriteImage(gfx + "elements.png", 352, 16, worldtest::C_GRASS1));
+    ASSERT_TRUE(worldtest::WriteImage(gfx + "ui_orbs.png", 8, 8, worldtest::C_GRASS1));
+    ASSERT_TRUE(worldtest::WriteImage(gfx + "trim8.png", 4, 4, worldtest::C_GRASS1));
+    std::string expected = "^";
+    for (const char *name : {"map_32", "map_128", "cells", "wave_01", "wave_02", "tiles", "arrow_4x", "title_01",
+                             "title_02", "shadow", "lurve_tex", "ui_orbs", "ui_stats", "ui_craft", "ui_border",
+                             "ui_patterns", "tiles", "trim", "trim2", "trim8", "trim5", "trim20"}) {
+        if (strcmp(name, "ui_orbs") == 0)
+            expected += "WARNING: ASSETS: gfx/ui_orbs\\.png is 8 x 8 pixels, expected at least 56 x 7\n";
+        else if (strcmp(name, "trim8") == 0)
+            expected += "WARNING: ASSETS: gfx/trim8\\.png is 4 x 4 pixels, expected at least 160 x 64\n";
+        else
+            expected += std::string("WARNING: IMAGE: failed to load gfx/") + name + "\\.png\n";
+    }
+    expected += "$";
+    const std::string log = dir + "/log.txt";
+    for (bool oneCore : {false, true}) {
+        EXPECT_EXIT(
+            {
+                if (chdir(dir.c_str()) != 0) _exit(3);
+                if (oneCore) {
+                    cpu_set_t set;
+                    CPU_ZERO(&set);
+                    CPU_SET(sched_getcpu(), &set);
+                    if (sched_setaffinity(0, sizeof set, &set) != 0) _exit(4);
+                }
+                fflush(stdout);
+                if (!freopen(log.c_str(), "w", stdout)) _exit(5);
+                TestUseHeadless("software");
+                StartUp();
+                fflush(stdout);
+                FILE *f = fopen(log.c_str(), "r");
+                if (!f) _exit(6);
+                char line[512];
+                while (fgets(line, sizeof line, f))
+                    if (strncmp(line, "WARNING: IMAGE:", 15) == 0 || strncmp(line, "WARNING: ASSETS:", 16) == 0)
+                        fputs(line, stderr);
+                _exit(0);
+            },
+            ::testing::ExitedWithCode(0), expected)
+            << (oneCore ? "one core" : "all cores");
+    }
 }
 
 // --- No sound device, no window -----------------------------------------------
