@@ -135,9 +135,15 @@ bool DecodePng(SDL_RWops *rw, Image *out, int *layout) {
         return read && DecodePngWithStb(file.data(), file.size(), out);
     }
     // SDL_image starts its PNG reader on first use, which two threads
-    // decoding at once must not both do: started once, here.
+    // decoding at once must not both do: started once, here. The pixel
+    // format SDL_image's pictures come in is made here too and kept, so
+    // that threads decoding at once share it rather than making and
+    // freeing SDL's one copy in turn.
     static std::once_flag pngReaderStarted;
-    std::call_once(pngReaderStarted, [] { IMG_Init(IMG_INIT_PNG); });
+    std::call_once(pngReaderStarted, [] {
+        IMG_Init(IMG_INIT_PNG);
+        SDL_AllocFormat(SDL_PIXELFORMAT_RGBA32);
+    });
     SDL_Surface *loaded = nullptr;
     if (wellFormed && SDL_RWseek(rw, start, RW_SEEK_SET) == start) loaded = IMG_LoadPNG_RW(rw);
     SDL_RWclose(rw);
