@@ -20,8 +20,8 @@
 
 namespace {
 
-// A second helper still pays; a third finds nothing left by the time the
-// window is open.
+// Two helpers finish the pictures well before the window is open; more
+// would only compete with it.
 constexpr int MAX_HELPERS = 2;
 
 struct Decoded {
