@@ -42,12 +42,12 @@ struct Ahead {
     std::condition_variable decoded;
     size_t nextToDecode = 0;
     bool stopping = false;
+    // Where each helper collects its lines while it decodes, else nullptr.
+    std::thread::id helperIds[MAX_HELPERS];
+    std::string *helperLines[MAX_HELPERS] = {};
 };
 Ahead &ahead = *new Ahead;
 bool running = false;  // the game's thread's alone
-
-// Where the calling helper collects its lines; nullptr on every other thread.
-thread_local std::string *heldLines = nullptr;
 
 const char *LevelName(int level) {
     switch (level) {
@@ -73,26 +73,35 @@ void PrintOrHold(int level, const char *text, va_list args) {
         line.resize(at + (size_t)n);
     }
     line += '\n';
-    // A message that may end the process is printed at once, wherever it
-    // comes from: held, it would be lost with the process.
-    if (heldLines && level < LOG_ERROR) {
-        *heldLines += line;
+    // The calling thread's lines if it is a helper at work (no other thread
+    // touches them until it hands them over). A message that may end the
+    // process is printed at once, wherever it comes from: held, it would be
+    // lost with the process.
+    std::string *held = nullptr;
+    if (level < LOG_ERROR) {
+        std::lock_guard<std::mutex> lock(ahead.mutex);
+        for (int h = 0; h < MAX_HELPERS; h++)
+            if (ahead.helperLines[h] && ahead.helperIds[h] == std::this_thread::get_id()) held = ahead.helperLines[h];
+    }
+    if (held) {
+        *held += line;
         return;
     }
     fputs(line.c_str(), stdout);
     fflush(stdout);
 }
 
-void Decode() {
+void Decode(int helper) {
     std::unique_lock<std::mutex> lock(ahead.mutex);
+    ahead.helperIds[helper] = std::this_thread::get_id();
     while (!ahead.stopping && ahead.nextToDecode < ahead.files.size()) {
         Decoded &f = ahead.files[ahead.nextToDecode++];
-        lock.unlock();
         std::string lines;
-        heldLines = &lines;
+        ahead.helperLines[helper] = &lines;
+        lock.unlock();
         Image image = LoadImage(f.path);
-        heldLines = nullptr;
         lock.lock();
+        ahead.helperLines[helper] = nullptr;
         f.image = image;
         f.lines = std::move(lines);
         f.done = true;
@@ -113,7 +122,7 @@ void StartDecodingAhead(const char *const *paths, int count) {
     SetTraceLogCallback(PrintOrHold);
     running = true;
     try {
-        for (int h = 0; h < wanted; h++) ahead.helpers.emplace_back(Decode);
+        for (int h = 0; h < wanted; h++) ahead.helpers.emplace_back(Decode, h);
     } catch (const std::system_error &) {  // the helpers that started decode it all
     }
     if (ahead.helpers.empty()) StopDecodingAhead();
