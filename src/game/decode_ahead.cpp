@@ -28,6 +28,7 @@ struct Decoded {
     const char *path;
     Image image;
     std::string lines;  // what the log said while it was decoded
+    bool opened;  // false for a file the helper could not open
     bool done;
     bool taken;
 };
@@ -99,8 +100,17 @@ void Decode(int helper) {
         std::string lines;
         ahead.helperLines[helper] = &lines;
         lock.unlock();
-        Image image = LoadImage(f.path);
+        // A file that cannot be opened is left to the game's thread, which
+        // reports it as ever; SDL's note of the failure, kept per thread,
+        // then stays with a thread that lives on.
+        Image image = {};
+        FILE *probe = fopen(f.path, "rb");
+        if (probe) {
+            fclose(probe);
+            image = LoadImage(f.path);
+        }
         lock.lock();
+        f.opened = probe != nullptr;
         ahead.helperLines[helper] = nullptr;
         f.image = image;
         f.lines = std::move(lines);
@@ -116,7 +126,7 @@ void StartDecodingAhead(const char *const *paths, int count) {
     const int wanted = OsHasThreads() ? std::min(MAX_HELPERS, OsUsableCores() - 1) : 0;
     if (wanted <= 0 || count <= 0) return;
     ahead.files.clear();
-    for (int i = 0; i < count; i++) ahead.files.push_back(Decoded{paths[i], Image{}, std::string(), false, false});
+    for (int i = 0; i < count; i++) ahead.files.push_back(Decoded{paths[i], Image{}, std::string(), false, false, false});
     ahead.nextToDecode = 0;
     ahead.stopping = false;
     SetTraceLogCallback(PrintOrHold);
@@ -135,6 +145,7 @@ bool TakeDecodedImage(const char *path, Image *image) {
         if (f.taken || strcmp(f.path, path) != 0) continue;
         ahead.decoded.wait(lock, [&] { return f.done; });
         f.taken = true;
+        if (!f.opened) return false;
         *image = f.image;
         const std::string lines = std::move(f.lines);
         lock.unlock();

@@ -16,8 +16,8 @@
 void StartDecodingAhead(const char *const *paths, int count);
 // What LoadImage(path) gave on a helper (a failed image too), waiting for
 // it if need be, with the lines it logged printed now; false when no such
-// file is being decoded ahead (or it was taken already): the caller loads it
-// itself as before.
+// file is being decoded ahead, it was taken already or the helper could not
+// open it: the caller loads it itself as before.
 bool TakeDecodedImage(const char *path, Image *image);
 // Ends the helpers, frees what was never taken (its lines dropped, as its
 // load never happened) and gives printing back to the log.
