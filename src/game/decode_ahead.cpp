@@ -105,12 +105,13 @@ void Decode(int helper) {
         // then stays with a thread that lives on.
         Image image = {};
         FILE *probe = fopen(f.path, "rb");
-        if (probe) {
+        const bool opened = probe != nullptr;
+        if (opened) {
             fclose(probe);
             image = LoadImage(f.path);
         }
         lock.lock();
-        f.opened = probe != nullptr;
+        f.opened = opened;
         ahead.helperLines[helper] = nullptr;
         f.image = image;
         f.lines = std::move(lines);
