@@ -30,6 +30,7 @@
 #include "canvas.h"
 #include "present.h"
 #include "window.h"
+#include "window_surface.h"
 
 namespace plat {
 namespace canvas {
@@ -210,9 +211,12 @@ void MixRows(const uint32_t *a, const uint32_t *b, uint32_t w, uint32_t *out, in
 }
 
 // Paints the whole window surface black once, when it is new; true then.
+// The bits no colour uses are set too: alpha, or the byte a format leaves
+// unused, which the web's present sends as alpha (window_surface.h).
 bool PaintBars(SDL_Surface *screen) {
     if (screen == painted && screen->w == paintedW && screen->h == paintedH) return false;
-    const uint32_t black = SDL_MapRGBA(screen->format, 0, 0, 0, 255);
+    const SDL_PixelFormat *f = screen->format;
+    const uint32_t black = SDL_MapRGBA(f, 0, 0, 0, 255) | ~(f->Rmask | f->Gmask | f->Bmask);
     for (int y = 0; y < screen->h; y++) std::fill_n(WindowRow(screen, 0, y), screen->w, black);
     painted = screen, paintedW = screen->w, paintedH = screen->h;
     return true;
@@ -309,6 +313,14 @@ void CopyFrame(FramePixels to, FramePixels from) {
         std::memcpy(to.pixels + (size_t)y * to.pitch, from.pixels + (size_t)y * from.pitch, (size_t)win.canvas->w * 4);
 }
 
+}  // namespace
+
+void BlackFrame(FramePixels at) {
+    for (int y = 0; y < win.canvas->h; y++) std::fill_n((uint32_t *)(at.pixels + (size_t)y * at.pitch), win.canvas->w, OPAQUE_BLACK);
+}
+
+namespace {
+
 // The window's size changes: SDL marks its surface invalid there and frees
 // it at the next SDL_GetWindowSurface, so the frame drawn on it moves to
 // the canvas first, and the next present shows it again at the new size
@@ -340,6 +352,7 @@ FramePixels FrameTarget() {
         if (screen->w != s.width || screen->h != s.height) sendWholeWindow = PaintBars(screen) || sendWholeWindow;
         else painted = nullptr;
         if (frameOnCanvas) CopyFrame(at, FrameOn(win.canvas, 0, 0));
+        else BlackFrame(at);
         frameWindow = screen, frameWindowW = screen->w, frameWindowH = screen->h;
         frameShown = {s.x, s.y, s.width, s.height};
         frameOnCanvas = false;
@@ -370,8 +383,8 @@ void PresentScaled() {
     // the next one is drawn).
     FrameTarget();
     if (frameWindow) {
-        if (sendWholeWindow) SDL_UpdateWindowSurface(win.window);
-        else SDL_UpdateWindowSurfaceRects(win.window, &frameShown, 1);
+        if (sendWholeWindow) SendWindowSurface(win.window, nullptr);
+        else SendWindowSurface(win.window, &frameShown);
         sendWholeWindow = false;
         return;
     }
@@ -380,7 +393,7 @@ void PresentScaled() {
     const SDL_Surface *frame = win.canvas;
     if (screen->w == frame->w && screen->h == frame->h) {
         SDL_BlitSurface(win.canvas, nullptr, screen, nullptr);
-        SDL_UpdateWindowSurface(win.window);
+        SendWindowSurface(win.window, nullptr);
         // A window surface of another size later is a new one, whatever
         // its address.
         painted = nullptr;
@@ -395,7 +408,7 @@ void PresentScaled() {
         SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
         SDL_Rect to = shown;
         SDL_BlitScaled(win.canvas, nullptr, screen, &to);
-        SDL_UpdateWindowSurface(win.window);
+        SendWindowSurface(win.window, nullptr);
         return;
     }
     if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0) return;
@@ -405,8 +418,8 @@ void PresentScaled() {
         else PresentWhole(source, screen, s);
     }
     if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
-    if (fresh || s.width == 0) SDL_UpdateWindowSurface(win.window);
-    else SDL_UpdateWindowSurfaceRects(win.window, &shown, 1);
+    if (fresh || s.width == 0) SendWindowSurface(win.window, nullptr);
+    else SendWindowSurface(win.window, &shown);
 }
 
 }  // namespace canvas

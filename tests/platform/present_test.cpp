@@ -4,7 +4,9 @@
 // rows at once, 3x and 4x copied), sharp scaling within 1/255 of the model
 // (tests/sharp_model.h) at sizes that reach every path of its loops (odd
 // widths, shrinking, bars at the sides), black bars, and PEBBLE_SCALE=integer
-// keeping whole multiples. (OpenGL's final pass is checked in a real window,
+// keeping whole multiples; every pixel sent with 255 in its top byte, which
+// the web's present hands to the page as alpha, a frame begun with no clear
+// on a new window too. (OpenGL's final pass is checked in a real window,
 // tests/e2e/screen_scale.sh: an offscreen OpenGL drawable keeps its size.)
 #include <gtest/gtest.h>
 
@@ -63,11 +65,23 @@ protected:
     Image frame = {};
 };
 
+Uint32 Pixel(SDL_Surface *s, int x, int y) {
+    return ((const Uint32 *)((const Uint8 *)s->pixels + (size_t)y * s->pitch))[x];
+}
+
 Color At(SDL_Surface *s, int x, int y) {
-    const Uint32 p = ((const Uint32 *)((const Uint8 *)s->pixels + (size_t)y * s->pitch))[x];
     Uint8 r, g, b;
-    SDL_GetRGB(p, s->format, &r, &g, &b);
+    SDL_GetRGB(Pixel(s, x, y), s->format, &r, &g, &b);
     return {r, g, b, 255};
+}
+
+// The window surface's pixels whose top byte (alpha, or the byte its
+// format leaves unused) is not 255.
+long NotOpaque(SDL_Surface *s) {
+    long n = 0;
+    for (int y = 0; y < s->h; y++)
+        for (int x = 0; x < s->w; x++) n += (Pixel(s, x, y) >> 24) != 255;
+    return n;
 }
 
 struct Shown {
@@ -75,13 +89,18 @@ struct Shown {
 };
 
 // Pixels of the surface off what they must be: the frame as the model has
-// it inside `shown` (whole: k x k blocks, tolerance 0), black outside.
+// it inside `shown` (whole: k x k blocks, tolerance 0), black outside, all
+// with 255 in the top byte.
 long Off(SDL_Surface *s, Shown shown, int tolerance, std::function<int(int, int, int)> want) {
     long off = 0;
     for (int y = 0; y < s->h; y++)
         for (int x = 0; x < s->w; x++) {
             const Color c = At(s, x, y);
             const bool in = x >= shown.x && x < shown.x + shown.w && y >= shown.y && y < shown.y + shown.h;
+            if ((Pixel(s, x, y) >> 24) != 255) {
+                off++;
+                continue;
+            }
             const int got[3] = {c.r, c.g, c.b};
             for (int ch = 0; ch < 3; ch++) {
                 const int expected = in ? want(x - shown.x, y - shown.y, ch) : 0;
@@ -208,6 +227,45 @@ TEST_F(CanvasPresent, FrameKeepsItsPixelsAsTheWindowChangesSize) {
                       }),
                       0);
         }
+    }
+}
+
+// A new window whose first frame has no clear: translucent colours and
+// texels drawn over what the frame starts as, which is opaque black, at the
+// frame's size (bars or none) and scaled sharp or whole.
+TEST(CanvasFirstFrame, StartsOpaqueBlackWithoutAClear) {
+    struct Case {
+        int w, h;
+    };
+    const Case cases[] = {{1200, 600}, {1200, 900}, {1920, 1080}, {2400, 1200}, {3000, 1000}};
+    const Color veil = {200, 100, 50, 128}, glass = {10, 220, 30, 100};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        if (!TestUseHeadless("software")) GTEST_SKIP() << "no software renderer";
+        InitWindow(WIN_W, WIN_H, "first frame test");
+        ASSERT_TRUE(IsWindowReady());
+        SDL_SetWindowSize(plat::win.window, c.w, c.h);
+        SDL_PumpEvents();
+        Image pane = GenImageColor(64, 64, glass);
+        Texture2D texture = LoadTextureFromImage(pane);
+        UnloadImage(pane);
+        TestSetCaptureFrames(true);
+        BeginDrawing();
+        DrawRectangle(100, 100, 300, 200, veil);
+        DrawTexture(texture, 500, 300, WHITE);
+        EndDrawing();
+        TestSetCaptureFrames(false);
+        Frame back(TestLastFrame());
+        ASSERT_EQ(back.img.width, WIN_W);
+        const Color black = {0, 0, 0, 255};
+        EXPECT_TRUE(Near(back.At(150, 150), Over(veil, black), 1)) << Str(back.At(150, 150));
+        EXPECT_TRUE(Near(back.At(530, 330), Over(glass, black), 1)) << Str(back.At(530, 330));
+        EXPECT_TRUE(Near(back.At(50, 50), black, 0)) << Str(back.At(50, 50));
+        SDL_Surface *s = SDL_GetWindowSurface(plat::win.window);
+        ASSERT_TRUE(s && s->w == c.w && s->h == c.h);
+        EXPECT_EQ(NotOpaque(s), 0);
+        UnloadTexture(texture);
+        CloseWindow();
     }
 }
 

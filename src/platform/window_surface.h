@@ -1,0 +1,19 @@
+// The window surface sent to the screen, the back end's part
+// (desktop/window_surface.cpp, web/window_surface.cpp): the canvas's
+// present step (canvas_present.cpp) writes the surface and sends it here.
+#ifndef PEBBLEHEART_PLATFORM_WINDOW_SURFACE_H
+#define PEBBLEHEART_PLATFORM_WINDOW_SURFACE_H
+
+#include <SDL.h>
+
+namespace plat {
+
+// Shows rectangle `rect` of the window's surface (SDL_GetWindowSurface),
+// inside it, on the screen; nullptr: all of it. The rest of what the
+// screen shows stays as it was sent last. Every pixel sent has 255 in its
+// top byte, alpha or unused (canvas.h): the web sends it as alpha.
+void SendWindowSurface(SDL_Window *window, const SDL_Rect *rect);
+
+}  // namespace plat
+
+#endif
