@@ -6,13 +6,19 @@
 // support, so both builds see exactly the same game. Frames are saved as PNG
 // at fixed frame numbers: the title, the instructions, play before and after
 // a walk down (from the path onto grass) and the status screen; then the
-// program closes itself as Escape would.
+// program closes itself as Escape would. In the browser the script also
+// asks the page for other canvas sizes between the screens, as its layout
+// would (the frames stay the game's own size): the instructions shrunk, play
+// at twice the size, then the frame's own size again; and its memory
+// grows once while a window surface stays.
 //
 // Desktop: web_screen_reference <output folder> <opengl|software> writes
 // <folder>/<screen>.png and <folder>/renderer.txt (exit 77: that renderer
 // cannot be had here).
 // Browser: the page's Module receives screenCheck = {renderer, shots: {screen:
-// PNG bytes}, done}.
+// PNG bytes}, pages: {screen: {width, height, data: RGBA bytes}}, done}, pages
+// holding what the page's canvas shows after each of those frames where it
+// has a 2D context (the layer's canvas; WebGL has none).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -20,6 +26,7 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+#include <emscripten/heap.h>
 #endif
 
 #include "game/flow.h"
@@ -27,13 +34,14 @@
 
 namespace {
 
-enum Action { KEY_PRESS, KEY_RELEASE, CAPTURE, CLOSE };
+enum Action { KEY_PRESS, KEY_RELEASE, CAPTURE, PAGE_RESIZE, GROW_MEMORY, CLOSE };
 
 struct Step {
     long frame;  // acts at the end of this frame, for the frames after it
     Action action;
     int key;
     const char *screen;
+    int width, height;  // PAGE_RESIZE: the canvas's size in device pixels
 };
 
 // Title fade 41 frames and instructions pause 25: the title ends after frame
@@ -42,12 +50,16 @@ const Step SCRIPT[] = {
     {30, CAPTURE, 0, "title"},
     {40, KEY_PRESS, KEY_Z, nullptr},
     {46, KEY_RELEASE, KEY_Z, nullptr},
+    {60, PAGE_RESIZE, 0, nullptr, 1000, 500},
+    {100, GROW_MEMORY, 0, nullptr},
     {120, CAPTURE, 0, "instructions"},
     {130, KEY_PRESS, KEY_Z, nullptr},
     {136, KEY_RELEASE, KEY_Z, nullptr},
+    {150, PAGE_RESIZE, 0, nullptr, 2400, 1200},
     {170, CAPTURE, 0, "play-start"},
     {175, KEY_PRESS, KEY_DOWN, nullptr},
     {195, KEY_RELEASE, KEY_DOWN, nullptr},
+    {200, PAGE_RESIZE, 0, nullptr, 1200, 600},
     {240, CAPTURE, 0, "play"},
     {250, KEY_PRESS, KEY_X, nullptr},
     {256, KEY_RELEASE, KEY_X, nullptr},
@@ -74,6 +86,20 @@ EM_JS(void, pebble_report_renderer, (const char *name), {
     var check = Module["screenCheck"] = Module["screenCheck"] || { shots: {}, done: false };
     check.renderer = UTF8ToString(name);
 });
+EM_JS(void, pebble_report_page, (const char *screen), {
+    var canvas = Module["canvas"];
+    var ctx = canvas && canvas.getContext("2d");
+    if (!ctx) return;
+    var check = Module["screenCheck"] = Module["screenCheck"] || { shots: {}, done: false };
+    check.pages = check.pages || {};
+    check.pages[UTF8ToString(screen)] = {
+        width: canvas.width, height: canvas.height, data: ctx.getImageData(0, 0, canvas.width, canvas.height).data
+    };
+});
+// The page's layout says how large the canvas is (web/screen.cpp).
+EM_JS(void, pebble_set_page_size, (int width, int height), {
+    Module["canvasPixelSize"] = { width: width, height: height };
+});
 EM_JS(void, pebble_report_done, (void), {
     var check = Module["screenCheck"] = Module["screenCheck"] || { shots: {}, done: false };
     check.done = true;
@@ -96,6 +122,8 @@ void Save(const char *screen) {
         fclose(f);
     }
     pebble_report_shot(screen, bytes.data(), (int)bytes.size());
+    // The hook runs after the frame is presented.
+    pebble_report_page(screen);
 #endif
 }
 
@@ -122,6 +150,21 @@ void OnFrame(long frame) {
         case CAPTURE:
             Save(s.screen);
             TestSetCaptureFrames(false);
+            break;
+        case PAGE_RESIZE:
+#ifdef __EMSCRIPTEN__
+            pebble_set_page_size(s.width, s.height);
+#endif
+            break;
+        case GROW_MEMORY:
+#ifdef __EMSCRIPTEN__
+            // A block as large as the memory is now makes it grow: the
+            // page's view of the window surface must follow it.
+            if (volatile char *block = (volatile char *)malloc(emscripten_get_heap_size())) {
+                block[0] = 1;
+                free((void *)block);
+            }
+#endif
             break;
         case CLOSE:
 #ifdef __EMSCRIPTEN__
