@@ -316,7 +316,8 @@ void CopyFrame(FramePixels to, FramePixels from) {
 }  // namespace
 
 void BlackFrame(FramePixels at) {
-    for (int y = 0; y < win.canvas->h; y++) std::fill_n((uint32_t *)(at.pixels + (size_t)y * at.pitch), win.canvas->w, OPAQUE_BLACK);
+    for (int y = 0; y < win.canvas->h; y++)
+        std::fill_n((uint32_t *)(at.pixels + (size_t)y * at.pitch), win.canvas->w, OPAQUE_BLACK);
 }
 
 namespace {

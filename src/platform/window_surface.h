@@ -10,8 +10,9 @@ namespace plat {
 
 // Shows rectangle `rect` of the window's surface (SDL_GetWindowSurface),
 // inside it, on the screen; nullptr: all of it. The rest of what the
-// screen shows stays as it was sent last. Every pixel sent has 255 in its
-// top byte, alpha or unused (canvas.h): the web sends it as alpha.
+// screen shows stays as it was sent last. Where the canvas draws on the
+// surface, every pixel sent has 255 in its top byte, alpha or unused
+// (canvas.h): the web sends that byte as alpha.
 void SendWindowSurface(SDL_Window *window, const SDL_Rect *rect);
 
 }  // namespace plat
