@@ -93,7 +93,6 @@ bool Create() {
     win.canvas = surface;
     win.renderer = renderer;
     frame = {(uint8_t *)surface->pixels, surface->pitch};
-    BlackFrame(frame);
     redHigh = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
     colours.assign((size_t)win.width + 4, 0);
     PrepareRows(win.width);

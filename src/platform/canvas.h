@@ -39,13 +39,12 @@ struct FramePixels {
 // canvas's. When that changes the frame's pixels go with it.
 FramePixels FrameTarget();
 // Every pixel the canvas keeps has 255 in its top byte (alpha, or the byte
-// the format leaves unused): a frame starts as OPAQUE_BLACK (BlackFrame,
-// where no frame is carried over), the bars are painted opaque, and no draw
-// leaves a pixel below full alpha (a blend over an opaque pixel is opaque,
-// only opaque texels are stored). The web's present sends the pixels as
-// they are (window_surface.h).
+// the format leaves unused): a frame not carried over from elsewhere starts
+// as OPAQUE_BLACK, the bars are painted opaque, and no draw leaves a pixel
+// below full alpha (a blend over an opaque pixel is opaque, only opaque
+// texels are stored). The web's present sends the pixels as they are
+// (window_surface.h).
 constexpr uint32_t OPAQUE_BLACK = 0xFF000000u;
-void BlackFrame(FramePixels at);
 // The frame's pixels as RGBA bytes, frame-sized, after what is queued.
 bool ReadFrame(std::vector<uint8_t> &out);
 // The window surface is going (Destroy): the next one is new to the frame.

@@ -77,6 +77,10 @@ bool sendWholeWindow = false;
 // The frame was last drawn on the canvas: a window surface new to the
 // frame takes its pixels first.
 bool frameOnCanvas = false;
+// The canvas's own pixels are in use: they hold a frame, or the black one
+// starts as. Until the frame is first drawn there they are left as SDL made
+// them (at the window's own size they never are).
+bool canvasInUse = false;
 bool watchingSize = false;
 // The frame in the window surface's pixel format, where that is another
 // 32-bit one than the canvas's (a browser's canvas keeps its bytes in RGBA
@@ -313,14 +317,11 @@ void CopyFrame(FramePixels to, FramePixels from) {
         std::memcpy(to.pixels + (size_t)y * to.pitch, from.pixels + (size_t)y * from.pitch, (size_t)win.canvas->w * 4);
 }
 
-}  // namespace
-
+// A frame not carried over from elsewhere starts black.
 void BlackFrame(FramePixels at) {
     for (int y = 0; y < win.canvas->h; y++)
         std::fill_n((uint32_t *)(at.pixels + (size_t)y * at.pitch), win.canvas->w, OPAQUE_BLACK);
 }
-
-namespace {
 
 // The window's size changes: SDL marks its surface invalid there and frees
 // it at the next SDL_GetWindowSurface, so the frame drawn on it moves to
@@ -331,7 +332,7 @@ int KeepFrameOnResize(void *, SDL_Event *e) {
         e->window.windowID == SDL_GetWindowID(win.window)) {
         CopyFrame(FrameOn(win.canvas, 0, 0), FrameOn(frameWindow, frameShown.x, frameShown.y));
         frameWindow = nullptr;
-        frameOnCanvas = true;
+        frameOnCanvas = canvasInUse = true;
     }
     return 1;
 }
@@ -342,8 +343,9 @@ FramePixels FrameTarget() {
     FrameScale s;
     SDL_Surface *screen = WindowShowingFrame(s);
     if (!screen) {
+        if (!canvasInUse) BlackFrame(FrameOn(win.canvas, 0, 0));
         frameWindow = nullptr;
-        frameOnCanvas = true;
+        frameOnCanvas = canvasInUse = true;
         return FrameOn(win.canvas, 0, 0);
     }
     const FramePixels at = FrameOn(screen, s.x, s.y);
@@ -376,7 +378,7 @@ void ForgetWindowSurface() {
     if (watchingSize) SDL_DelEventWatch(KeepFrameOnResize, nullptr);
     watchingSize = false;
     frameWindow = painted = nullptr;
-    sendWholeWindow = frameOnCanvas = false;
+    sendWholeWindow = frameOnCanvas = canvasInUse = false;
 }
 
 void PresentScaled() {
