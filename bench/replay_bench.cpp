@@ -21,6 +21,10 @@
 // must give the frame the game drew, byte for byte, and SDL's the same
 // picture but for rounding (the share of pixels where a channel differs by
 // more than 2 is reported).
+//
+// With PEBBLE_FRAME_HASHES=FILE set, the recording also writes a hash of
+// every frame of the script (title and instructions included) to FILE, one
+// line a frame: two builds that draw the same pixels write the same file.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -29,6 +33,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -97,6 +103,10 @@ Recording &Record() {
         return rec;
     }
     srand(417);  // the same scatter every run
+    // Every frame read back and hashed, when asked for (FNV-1a, 64 bits).
+    FILE *hashes = nullptr;
+    if (const char *path = getenv("PEBBLE_FRAME_HASHES")) hashes = fopen(path, "w");
+    if (hashes) TestSetCaptureFrames(true);
     long frame = 0;        // frames of the script so far
     long playFrames = 0;   // of them, frames of play
     bool recording = false;
@@ -104,6 +114,14 @@ Recording &Record() {
         if (recording) rec.draws.push_back(d);
     });
     TestSetFrameHook([&](long) {
+        if (hashes) {
+            Image shown = TestLastFrame();
+            uint64_t h = 14695981039346656037ull;
+            const uint8_t *p = (const uint8_t *)shown.data;
+            for (size_t i = 0; p && i < (size_t)shown.width * shown.height * 4; i++) h = (h ^ p[i]) * 1099511628211ull;
+            fprintf(hashes, "%ld %dx%d %016llx\n", frame, shown.width, shown.height, (unsigned long long)h);
+            UnloadImage(shown);
+        }
         if (recording) {
             if (rec.Frames() % kCheckEvery == 0) {
                 Image shown = TestLastFrame();
@@ -128,7 +146,7 @@ Recording &Record() {
             TestSetKeyDown(key, true);
         }
         // The frame about to be drawn is read back when it is one to check.
-        TestSetCaptureFrames(recording && (rec.Frames() % kCheckEvery == 0));
+        TestSetCaptureFrames(hashes || (recording && (rec.Frames() % kCheckEvery == 0)));
         if (recording && rec.frameStart.empty()) rec.frameStart.push_back(0);
     });
     ResetGame();
@@ -141,6 +159,7 @@ Recording &Record() {
     TestSetFrameHook(nullptr);
     TestRecordCanvasDraws(nullptr);
     TestSetCaptureFrames(false);
+    if (hashes) fclose(hashes);
     rec.ok = rec.Frames() > 0;
     if (!rec.ok) rec.why = "the script recorded no frame of play";
     return rec;

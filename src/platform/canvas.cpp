@@ -161,6 +161,7 @@ struct Draw {
     bool consecutive;
     int scale;
     int next;
+    KeptMatch match;
     // A turned draw: its entry in turnedDraws.
     size_t turned;
 };
@@ -245,9 +246,9 @@ void DrawTurnedRows(const Draw &d, int b0, int b1) {
     }
 }
 
-CopyRows RowsOf(const Draw &d) {
+CopyRows RowsOf(Draw &d) {
     const TexelRun *runs = runPool.data() + d.runs;
-    return {d.store, runs, runs + d.nx, d.nx, d.ny, d.px0, d.px1, d.tint, d.consecutive, d.scale};
+    return {d.store, runs, runs + d.nx, d.nx, d.ny, d.px0, d.px1, d.tint, d.consecutive, d.scale, &d.match};
 }
 
 // The queued copy that hides what is drawn before it: the first that
@@ -258,7 +259,7 @@ CopyRows RowsOf(const Draw &d) {
 size_t Occluder() {
     const long long quarter = (long long)win.canvas->w * win.canvas->h / 4;
     for (size_t i = 1; i < draws.size(); i++) {
-        const Draw &d = draws[i];
+        Draw &d = draws[i];
         if (d.kind == Draw::COPY && (long long)(d.px1 - d.px0) * (d.y1 - d.y0) >= quarter && CanCover(RowsOf(d)))
             return i;
     }

@@ -31,10 +31,17 @@ struct Span {
 // What one source row of a copy puts on each pixel row it covers: its
 // spans, and the value of each of their pixels (the pixel stored, or the
 // straight-alpha colour blended), counted from the copy's first pixel.
+// A plan used for one copy only may put its stored pixels straight onto
+// the first pixel row it paints (stored, counted from the copy's first
+// pixel; nullptr: into values like the blended ones): they are overwritten
+// whole there, so storing them while planning ends the same, and a wide
+// copy's pixels are written once instead of twice.
 struct Plan {
     Span *spans;
     int ns, maxSpans;
     uint32_t *values;
+    uint32_t *stored = nullptr;
+    uint32_t *StoreTo() const { return stored ? stored : values; }
     bool Add(int x0, int x1, bool store) {
         if (ns > 0 && spans[ns - 1].store == store && spans[ns - 1].x1 == x0) {
             spans[ns - 1].x1 = x1;
@@ -66,6 +73,7 @@ struct KeptPlans {
     uint64_t version = 0;
     uint32_t tint = 0;
     int nx = 0;
+    uint32_t made = 0;           // times made over for another copy
     std::vector<TexelRun> runs;  // counted from the copy's first pixel
     int rowOf[KEPT_ROWS];        // texel row of each kept plan, -1 for none
     std::vector<Span> spans;
@@ -82,6 +90,7 @@ void PreparePlansFor(int width) {
     scratchValues.assign((size_t)width + 4, 0);
     for (KeptPlans &kept : keptSets) {
         kept.store = nullptr;
+        kept.made++;
         kept.runs.assign((size_t)KEPT_WIDTH + 1, TexelRun{});
         kept.spans.assign((size_t)KEPT_ROWS * KEPT_SPANS, Span{});
         kept.values.assign((size_t)KEPT_ROWS * (KEPT_WIDTH + 4), 0);
@@ -89,29 +98,38 @@ void PreparePlansFor(int width) {
     }
 }
 
-// The kept plans for a copy of store with this tint and these x runs
-// (pixels from px0): a set that holds them, or when none does and the copy
-// is narrow enough, the set used longest ago made over for it, with no row
-// planned yet; nullptr for a wide copy.
-KeptPlans *KeepPlansFor(const TexelStore *store, uint32_t tint, int nx, int px0, int width) {
-    if (width > KEPT_WIDTH) return nullptr;
-    for (int k = 0; k < 2; k++) {
-        KeptPlans &kept = keptSets[k];
-        bool same = kept.store == store && kept.version == store->Version() && kept.tint == tint && kept.nx == nx;
-        for (int i = 0; same && i < nx; i++)
-            same = kept.runs[i].tex == xRuns[i].tex && kept.runs[i].pix0 == xRuns[i].pix0 - px0 &&
-                   kept.runs[i].pix1 == xRuns[i].pix1 - px0;
-        if (same) {
-            keptLast = k;
-            return &kept;
-        }
+// The kept plans for copy d: a set that holds them, or when none does and
+// the copy is narrow enough, the set used longest ago made over for it,
+// with no row planned yet; nullptr for a wide copy. The set found is noted
+// in the copy's match: while that set is not made over it holds the copy's
+// plans, and its runs need no comparing.
+KeptPlans *KeepPlansFor(const CopyRows &d) {
+    if (d.px1 - d.px0 > KEPT_WIDTH) return nullptr;
+    if (d.match && d.match->set >= 0 && keptSets[d.match->set].made == d.match->made) {
+        keptLast = d.match->set;
+        return &keptSets[keptLast];
     }
-    keptLast = 1 - keptLast;
-    KeptPlans &kept = keptSets[keptLast];
-    kept.store = store, kept.version = store->Version(), kept.tint = tint, kept.nx = nx;
-    for (int i = 0; i < nx; i++) kept.runs[i] = {xRuns[i].tex, xRuns[i].pix0 - px0, xRuns[i].pix1 - px0};
-    for (int &r : kept.rowOf) r = -1;
-    return &kept;
+    const uint32_t tint = d.tint.word;
+    int found = -1;
+    for (int k = 0; k < 2 && found < 0; k++) {
+        const KeptPlans &kept = keptSets[k];
+        bool same = kept.store == d.store && kept.version == d.store->Version() && kept.tint == tint && kept.nx == d.nx;
+        for (int i = 0; same && i < d.nx; i++)
+            same = kept.runs[i].tex == xRuns[i].tex && kept.runs[i].pix0 == xRuns[i].pix0 - d.px0 &&
+                   kept.runs[i].pix1 == xRuns[i].pix1 - d.px0;
+        if (same) found = k;
+    }
+    if (found < 0) {
+        found = 1 - keptLast;
+        KeptPlans &kept = keptSets[found];
+        kept.store = d.store, kept.version = d.store->Version(), kept.tint = tint, kept.nx = d.nx;
+        kept.made++;
+        for (int i = 0; i < d.nx; i++) kept.runs[i] = {xRuns[i].tex, xRuns[i].pix0 - d.px0, xRuns[i].pix1 - d.px0};
+        for (int &r : kept.rowOf) r = -1;
+    }
+    keptLast = found;
+    if (d.match) *d.match = {found, keptSets[found].made};
+    return &keptSets[found];
 }
 
 // Short runs are filled and blended here: below a few pixels a call costs
@@ -172,7 +190,7 @@ bool PlanRowByGroups(const TexelStore &store, int texRow, int nx, int scale, con
                 const uint32_t same = keep ? stored : (shows & ~stored);
                 const int q = p + __builtin_ctz(~(same >> p));
                 const int a = i + (base + p - t0), b = i + (base + q - t0);
-                SpreadRuns(plan.values, px0, texels + p, a, b, scale, nx, t);
+                SpreadRuns(keep ? plan.StoreTo() : plan.values, px0, texels + p, a, b, scale, nx, t);
                 if (!plan.Add(xRuns[a].pix0 - px0, xRuns[b - 1].pix1 - px0, keep)) return false;
                 shows &= ~(uint32_t)((1u << q) - 1);
             }
@@ -191,7 +209,7 @@ bool PlanRowByRuns(const TexelStore &store, int texRow, int nx, const Tint &t, i
         if (!t.white) v = pixels::TintTexel(v, t.word);
         const uint32_t a = v >> 24;
         if (a == 0) continue;
-        FillShort(plan.values + rx.pix0 - px0, rx.pix1 - rx.pix0, CanvasPixel(v));
+        FillShort((a == 255 ? plan.StoreTo() : plan.values) + rx.pix0 - px0, rx.pix1 - rx.pix0, CanvasPixel(v));
         if (!plan.Add(rx.pix0 - px0, rx.pix1 - px0, a == 255)) return false;
     }
     return true;
@@ -205,7 +223,7 @@ void Paint(const Plan &plan, int px0, int px1, int y0, int y1, const BandCover *
         auto paint = [&](const Span &sp, int x0, int x1) {
             const int n = x1 - x0;
             if (sp.store) {
-                std::memcpy(row + x0, plan.values + x0, (size_t)n * 4);
+                if (row != plan.StoreTo()) std::memcpy(row + x0, plan.StoreTo() + x0, (size_t)n * 4);
             } else if (n < 4) {
                 for (int i = x0; i < x1; i++) row[i] = pixels::BlendPixel(row[i], plan.values[i]);
             } else {
@@ -311,7 +329,10 @@ long long CoverRows(const CopyRows &d, int next, int b0, int b1, BandCover &cove
 int DrawRows(const CopyRows &d, int next, int b0, int b1, const BandCover *cover) {
     xRuns = d.xRuns;
     const TexelRun *yr = d.yRuns;
-    KeptPlans *kept = KeepPlansFor(d.store, d.tint.word, d.nx, d.px0, d.px1 - d.px0);
+    // Looked up at the first row that is planned: a copy hidden in this
+    // band leaves the kept sets as they are.
+    KeptPlans *kept = nullptr;
+    bool looked = false;
     for (int j = next; j < d.ny; j++) {
         const TexelRun &ry = yr[j];
         if (ry.pix0 >= b1) break;
@@ -323,6 +344,7 @@ int DrawRows(const CopyRows &d, int next, int b0, int b1, const BandCover *cover
             for (int y = r0; hidden && y < r1; y++) hidden = cover->Covers(y, d.px0, d.px1);
             if (hidden) continue;
         }
+        if (!looked) kept = KeepPlansFor(d), looked = true;
         const int slot = ry.tex % KEPT_ROWS;
         Plan plan = {};
         if (kept) {
@@ -341,6 +363,7 @@ int DrawRows(const CopyRows &d, int next, int b0, int b1, const BandCover *cover
         }
         if (!kept || !plan.values) {
             plan = {scratchSpans.data(), 0, (int)scratchSpans.size(), scratchValues.data()};
+            if (!cover) plan.stored = Row(r0) + d.px0;
             if (d.consecutive)
                 PlanRowByGroups(*d.store, ry.tex, d.nx, d.scale, d.tint, d.px0, plan);
             else

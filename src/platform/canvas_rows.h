@@ -34,10 +34,20 @@ struct Tint {
 };
 Tint TintOf(Color tint);
 
+// Which set of kept plans a queued copy found (canvas_rows.cpp), so that
+// its later bands need not compare its runs again: the set, and that set's
+// make-over count when it was found (a set made over since holds other
+// plans). set -1: none found yet.
+struct KeptMatch {
+    int set = -1;
+    uint32_t made = 0;
+};
+
 // An axis-aligned copy as its rows are drawn: its texels, its x runs and y
 // runs (in pixel order), its pixel columns [px0, px1), its tint, and
 // whether its x runs show consecutive texels (and then how many pixels
-// each but the first and last covers, 0 when they differ).
+// each but the first and last covers, 0 when they differ); match is the
+// queued copy's own (nullptr: look the kept plans up every time).
 struct CopyRows {
     const TexelStore *store;
     const TexelRun *xRuns, *yRuns;
@@ -45,6 +55,7 @@ struct CopyRows {
     Tint tint;
     bool consecutive;
     int scale;
+    KeptMatch *match;
 };
 bool RunsConsecutive(const TexelRun *runs, int nx, int texW);
 int InnerScale(const TexelRun *runs, int nx);
