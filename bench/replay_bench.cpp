@@ -24,7 +24,9 @@
 //
 // With PEBBLE_FRAME_HASHES=FILE set, the recording also writes a hash of
 // every frame of the script (title and instructions included) to FILE, one
-// line a frame: two builds that draw the same pixels write the same file.
+// line a frame: two builds that draw the same pixels write the same file
+// when started in the same second (the island's ground variants come from
+// the generator InitWindow seeds from the clock; the scatter from 417).
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>

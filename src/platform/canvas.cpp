@@ -151,11 +151,15 @@ struct Draw {
     int x0, x1;
     uint32_t value;
     bool blend;
-    // A copy: its texels, its runs in the pool (nx x runs, then ny y runs in
-    // pixel order), its first and last pixel column, and the first y run a
-    // band has not finished.
+    // A copy: its texels, its two axes, its room in the run pool (xRoom for
+    // the x runs, then the y runs), its runs there once they are made
+    // (MakeRuns: nx x runs, then ny y runs in pixel order), its first and
+    // last pixel column, and the first y run a band has not finished.
     const TexelStore *store;
+    TexelAxis ax, ay;
     size_t runs;
+    int xRoom;
+    bool runsMade;
     int nx, ny, px0, px1;
     Tint tint;
     bool consecutive;
@@ -175,8 +179,8 @@ size_t turnedUsed = 0;
 void PrepareQueue(int width, int height) {
     draws.clear();
     draws.reserve(MAX_DRAWS);
-    // Room for the runs of a frame's copies (some 17,000 runs in play)
-    // many times over; when they are used up the queue is drawn first.
+    // Room for the runs of a frame's copies (some 17,000 in play) many
+    // times over; when it is used up the queue is drawn first.
     runPool.assign((size_t)16 * (width + height + 2), TexelRun{});
     runsUsed = 0;
     turnedDraws.assign(MAX_TURNED, Turned{});
@@ -246,7 +250,42 @@ void DrawTurnedRows(const Draw &d, int b0, int b1) {
     }
 }
 
+// The most runs an axis of a copy can have over pixels [p0, p1): one a
+// pixel, and no more than the texels the pixel centres pass over.
+int RunsRoom(const TexelAxis &axis, int p0, int p1) {
+    const double texels = (double)(p1 - p0) * (axis.sLen / axis.dLen);
+    if (!(texels < (double)(p1 - p0))) return p1 - p0 + 1;
+    return std::min(p1 - p0, (int)std::ceil(texels) + 3) + 1;
+}
+
+// A copy's runs are worked out when a band first draws it (or looks at it
+// as the occluder): a copy hidden in every band it meets (the waves under
+// the island) never needs them.
+void MakeRuns(Draw &d) {
+    if (d.runsMade) return;
+    d.runsMade = true;
+    TexelRun *runs = runPool.data() + d.runs;
+    d.nx = TexelRuns(d.ax, d.px0, d.px1, d.store->Width(), runs, d.xRoom);
+    d.ny = TexelRuns(d.ay, d.y0, d.y1, d.store->Height(), runs + d.nx, RunsRoom(d.ay, d.y0, d.y1));
+    if (d.nx == 0 || d.ny == 0) d.nx = d.ny = 0;
+    // The y runs in pixel order: mirrored ones come bottom to top.
+    if (d.ay.flip) std::reverse(runs + d.nx, runs + d.nx + d.ny);
+    // Where the runs show consecutive texels, each source row is read group
+    // by group, only where its texels show: mostly empty pictures (waves,
+    // frames, the sea around the island) cost only what shows.
+    d.consecutive = !d.ax.flip && RunsConsecutive(runs, d.nx, d.store->Width());
+    d.scale = d.consecutive ? InnerScale(runs, d.nx) : 0;
+}
+
+// Whether the cover hides every pixel the draw may write in rows [b0, b1).
+bool Hidden(const Draw &d, const BandCover &cover, int b0, int b1) {
+    for (int y = std::max(d.y0, b0); y < std::min(d.y1, b1); y++)
+        if (!cover.Covers(y, d.px0, d.px1)) return false;
+    return true;
+}
+
 CopyRows RowsOf(Draw &d) {
+    MakeRuns(d);
     const TexelRun *runs = runPool.data() + d.runs;
     return {d.store, runs, runs + d.nx, d.nx, d.ny, d.px0, d.px1, d.tint, d.consecutive, d.scale, &d.match};
 }
@@ -297,7 +336,9 @@ void Flush() {
                         FillRow(y, d.x0, d.x1, d.value, d.blend);
                 }
                 break;
-            case Draw::COPY: d.next = DrawRows(RowsOf(d), d.next, b0, b1, cover); break;
+            case Draw::COPY:
+                if (!cover || !Hidden(d, *cover, b0, b1)) d.next = DrawRows(RowsOf(d), d.next, b0, b1, cover);
+                break;
             case Draw::TURNED_FILL:
             case Draw::TURNED_COPY: DrawTurnedRows(d, b0, b1); break;
             }
@@ -330,30 +371,22 @@ void FillRect(int x0, int y0, int x1, int y1, Color c) {
 void Copy(const TexelStore *store, double sx, double sy, double sw, double sh, double dx, double dy, double dw,
           double dh, Color tint) {
     if (!store || !store->Held() || dw <= 0 || dh <= 0 || sw == 0 || sh == 0 || tint.a == 0) return;
-    const int texW = store->Width(), texH = store->Height();
     const int px0 = std::max(SnapEdgeX(dx), 0), px1 = std::min(SnapEdgeX(dx + dw), win.canvas->w);
     const int py0 = std::max(SnapEdgeY(dy), 0), py1 = std::min(SnapEdgeY(dy + dh), win.canvas->h);
-    if (px0 >= px1 || py0 >= py1) return;
-    MakeRoom((size_t)(px1 - px0 + py1 - py0 + 2), false);
-    TexelRun *runs = runPool.data() + runsUsed;
-    const int nx = TexelRuns({sx, std::fabs(sw), dx, dw, sw < 0}, px0, px1, texW, runs, px1 - px0 + 1);
-    const int ny = TexelRuns({sy, std::fabs(sh), dy, dh, sh < 0}, py0, py1, texH, runs + nx, py1 - py0 + 1);
-    if (PixelsOff() || nx == 0 || ny == 0) return;
-    // The y runs in pixel order: mirrored ones come bottom to top.
-    if (sh < 0) std::reverse(runs + nx, runs + nx + ny);
+    if (px0 >= px1 || py0 >= py1 || PixelsOff()) return;
+    const TexelAxis ax = {sx, std::fabs(sw), dx, dw, sw < 0}, ay = {sy, std::fabs(sh), dy, dh, sh < 0};
+    const int xRoom = RunsRoom(ax, px0, px1), room = xRoom + RunsRoom(ay, py0, py1);
+    MakeRoom((size_t)room, false);
     Draw d = {};
     d.kind = Draw::COPY;
     d.y0 = py0, d.y1 = py1;
     d.store = store;
+    d.ax = ax, d.ay = ay;
     d.runs = runsUsed;
-    d.nx = nx, d.ny = ny, d.px0 = px0, d.px1 = px1;
+    d.xRoom = xRoom;
+    d.px0 = px0, d.px1 = px1;
     d.tint = TintOf(tint);
-    // Where the runs show consecutive texels, each source row is read group
-    // by group, only where its texels show: mostly empty pictures (waves,
-    // frames, the sea around the island) cost only what shows.
-    d.consecutive = sw > 0 && RunsConsecutive(runs, nx, texW);
-    d.scale = d.consecutive ? InnerScale(runs, nx) : 0;
-    runsUsed += (size_t)(nx + ny);
+    runsUsed += (size_t)room;
     draws.push_back(d);
 }
 

@@ -254,7 +254,7 @@ Tint TintOf(Color tint) {
 // edge), as unmirrored copies at scale 1 or more do.
 bool RunsConsecutive(const TexelRun *runs, int nx, int texW) {
     bool consecutive = nx > 0;
-    for (int i = 1; consecutive && i < nx; i++) consecutive = runs[i].tex == (runs[i - 1].tex + 1) % texW;
+    for (int i = 1; consecutive && i < nx; i++) consecutive = runs[i].tex == (runs[i - 1].tex + 1 == texW ? 0 : runs[i - 1].tex + 1);
     return consecutive;
 }
 
@@ -336,6 +336,11 @@ int DrawRows(const CopyRows &d, int next, int b0, int b1, const BandCover *cover
     for (int j = next; j < d.ny; j++) {
         const TexelRun &ry = yr[j];
         if (ry.pix0 >= b1) break;
+        // Rows above the band (a copy hidden in the bands before it).
+        if (ry.pix1 <= b0) {
+            next = j + 1;
+            continue;
+        }
         const int r0 = std::max(ry.pix0, b0), r1 = std::min(ry.pix1, b1);
         if (ry.pix1 <= b1) next = j + 1;  // done with these rows
         if (!d.store->RowShows(ry.tex)) continue;

@@ -127,8 +127,13 @@ long long FloorDiv(long long a, long long b) { return a >= 0 ? a / b : -((-a + b
 int TexelRuns(const TexelAxis &axis, int p0, int p1, int texSize, TexelRun *out, int maxRuns) {
     if (texSize <= 0 || maxRuns <= 0) return 0;
     int n = 0;
+    // The texels mostly come one after another: the next one wraps by a
+    // step, without a division.
+    long long lastT = 0;
+    int lastTex = -1;
     ForEachRun(axis, p0, p1, [&](long long t, int lo, int hi) {
-        const int tex = Wrap(t, texSize);
+        const int tex = lastTex >= 0 && t == lastT + 1 ? (lastTex + 1 == texSize ? 0 : lastTex + 1) : Wrap(t, texSize);
+        lastT = t, lastTex = tex;
         // Neighbouring pixels of one texel after wrapping (a texture of a
         // texel or two, shrunk) stay one run.
         if (n > 0 && out[n - 1].tex == tex && (out[n - 1].pix1 == lo || out[n - 1].pix0 == hi)) {
