@@ -33,6 +33,7 @@
 #include "texel_runs.h"
 #include "texel_store.h"
 #include "window.h"
+#include "window_surface.h"
 
 namespace plat {
 namespace canvas {
@@ -46,6 +47,10 @@ std::vector<uint32_t> colours;
 bool redHigh = true;
 // The pixels the queued draws go to (FrameTarget, chosen as they are drawn).
 FramePixels frame = {};
+// Another process reads the window surface (window_surface.h), and the
+// frame is drawn on it now: long opaque runs go there in streaming stores.
+bool surfaceReadElsewhere = false;
+bool streamStores = false;
 
 
 // A colour as a canvas pixel.
@@ -70,6 +75,7 @@ void DropQueue();
 
 uint32_t *Row(int y) { return (uint32_t *)(frame.pixels + (size_t)y * frame.pitch); }
 bool RedHigh() { return redHigh; }
+bool StreamsStores() { return streamStores; }
 
 bool Active() { return win.canvas != nullptr; }
 
@@ -93,6 +99,7 @@ bool Create() {
     win.canvas = surface;
     win.renderer = renderer;
     frame = {(uint8_t *)surface->pixels, surface->pitch};
+    surfaceReadElsewhere = WindowSurfaceReadElsewhere();
     redHigh = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
     colours.assign((size_t)win.width + 4, 0);
     PrepareRows(win.width);
@@ -313,6 +320,8 @@ BandCover bandCover;
 void Flush() {
     if (draws.empty()) return;
     frame = FrameTarget();
+    const bool onWindowSurface = frame.pixels != (uint8_t *)win.canvas->pixels;
+    streamStores = hooks.streamStores < 0 ? onWindowSurface && surfaceReadElsewhere : hooks.streamStores > 0;
     static_assert(BAND_ROWS <= BandCover::ROWS, "a band's rows fit its cover");
     const size_t occluder = Occluder();
     for (int b0 = 0; b0 < win.canvas->h; b0 += BAND_ROWS) {
@@ -344,6 +353,7 @@ void Flush() {
             }
         }
     }
+    if (streamStores) pixels::FinishStreams();
     DropQueue();
 }
 

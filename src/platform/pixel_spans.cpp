@@ -8,6 +8,8 @@
 // (x + 1 + (x >> 8)) >> 8 for x = c t up to 255 * 255, also in 16 bits.
 #include "pixel_spans.h"
 
+#include <cstring>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -48,6 +50,10 @@ void BlendScalar(uint32_t *dst, const uint32_t *colours, int n) {
 
 void BlendOneScalar(uint32_t *dst, int n, uint32_t colour) {
     for (int i = 0; i < n; i++) dst[i] = BlendPixel(dst[i], colour);
+}
+
+void StreamScalar(uint32_t *dst, const uint32_t *src, int n) {
+    if (n > 0) std::memcpy(dst, src, (size_t)n * 4);
 }
 
 #if defined(__SSE2__)
@@ -152,6 +158,14 @@ void BlendSse2(uint32_t *dst, const uint32_t *colours, int n) {
     BlendScalar(dst + i, colours + i, n - i);
 }
 
+// Plain stores up to the first 16-byte boundary, streaming ones after it.
+void StreamSse2(uint32_t *dst, const uint32_t *src, int n) {
+    int i = 0;
+    for (; i < n && ((uintptr_t)(dst + i) & 15) != 0; i++) dst[i] = src[i];
+    for (; i + 4 <= n; i += 4) _mm_stream_si128((__m128i *)(dst + i), _mm_loadu_si128((const __m128i *)(src + i)));
+    for (; i < n; i++) dst[i] = src[i];
+}
+
 void BlendOneSse2(uint32_t *dst, int n, uint32_t colour) {
     const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
     const uint32_t a = colour >> 24;
@@ -234,12 +248,13 @@ struct Loops {
     void (*spreadTinted)(uint32_t *, const uint32_t *, int, int, bool, uint32_t);
     void (*blend)(uint32_t *, const uint32_t *, int);
     void (*blendOne)(uint32_t *, int, uint32_t);
+    void (*stream)(uint32_t *, const uint32_t *, int);
 };
 
 Loops LoopsFor(Level level) {
-    Loops l = {FillScalar, SpreadScalar, SpreadTintedScalar, BlendScalar, BlendOneScalar};
+    Loops l = {FillScalar, SpreadScalar, SpreadTintedScalar, BlendScalar, BlendOneScalar, StreamScalar};
 #if defined(__SSE2__)
-    if (level != Level::Scalar) l = {FillSse2, SpreadSse2, SpreadTintedSse2, BlendSse2, BlendOneSse2};
+    if (level != Level::Scalar) l = {FillSse2, SpreadSse2, SpreadTintedSse2, BlendSse2, BlendOneSse2, StreamSse2};
 #endif
 #if defined(PIXELS_AVX2)
     if (level == Level::Avx2) l.fill = FillAvx2, l.blend = BlendAvx2, l.blendOne = BlendOneAvx2;
@@ -276,6 +291,12 @@ void SpreadTinted(uint32_t *dst, const uint32_t *texels, int count, int scale, b
 }
 void Blend(uint32_t *dst, const uint32_t *colours, int n) { loops.blend(dst, colours, n); }
 void BlendOne(uint32_t *dst, int n, uint32_t colour) { loops.blendOne(dst, n, colour); }
+void Stream(uint32_t *dst, const uint32_t *src, int n) { loops.stream(dst, src, n); }
+void FinishStreams() {
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
+}
 
 }  // namespace pixels
 }  // namespace plat

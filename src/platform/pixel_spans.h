@@ -52,6 +52,12 @@ void SpreadTinted(uint32_t *dst, const uint32_t *texels, int count, int scale, b
 void Blend(uint32_t *dst, const uint32_t *colours, int n);
 // Blends one straight-alpha colour over n pixels.
 void BlendOne(uint32_t *dst, int n, uint32_t colour);
+// n pixels copied from src past the processor's caches (streaming stores,
+// where there are any): for memory another process reads next, whose
+// lines would otherwise be fetched back from it before each store.
+// FinishStreams makes them all visible before anything else reads them.
+void Stream(uint32_t *dst, const uint32_t *src, int n);
+void FinishStreams();
 
 // Which loops run: SIMD with AVX2 where the processor has it (the default),
 // SSE2 only, or the scalar functions above; the tests try each.

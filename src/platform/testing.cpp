@@ -165,6 +165,8 @@ long TestRandomCallCount(void) { return hooks.randomCalls; }
 
 long long TestCanvasCoveredPixels(void) { return hooks.coveredPixels; }
 
+void TestCanvasStreamStores(int mode) { hooks.streamStores = mode < 0 ? -1 : mode > 0; }
+
 void TestSetUncapped(bool uncapped) { hooks.uncapped = uncapped; }
 
 void TestSetCaptureFrames(bool on) { hooks.captureFrames = on; }

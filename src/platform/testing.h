@@ -86,6 +86,12 @@ void TestSetPixelFramesEvery(int n);
 // them (every pixel looks the same either way).
 long long TestCanvasCoveredPixels(void);
 
+// Software canvas: whether long runs of opaque texels go to the frame in
+// streaming stores: -1 (the default) where another process reads the
+// window surface the frame is drawn on, 0 never, 1 always. The pixels are
+// the same either way.
+void TestCanvasStreamStores(int mode);
+
 // Time EndDrawing has spent waiting for the offscreen OpenGL driver to
 // finish the frame before, in nanoseconds since the process started (0 on
 // the software renderer).

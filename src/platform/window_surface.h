@@ -14,6 +14,12 @@ namespace plat {
 // surface, every pixel sent has 255 in its top byte, alpha or unused
 // (canvas.h): the web sends that byte as alpha.
 void SendWindowSurface(SDL_Window *window, const SDL_Rect *rect);
+// Whether another process reads the window surface's pixels when they are
+// sent: the X server, from memory it shares with the game. The canvas then
+// stores the frame's long opaque runs there past the processor's caches
+// (canvas_rows.cpp): otherwise each of its cache lines is first fetched
+// back from the core the server read it on.
+bool WindowSurfaceReadElsewhere();
 
 }  // namespace plat
 

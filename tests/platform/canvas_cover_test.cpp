@@ -246,17 +246,27 @@ TEST_P(CanvasFrames, FramesUnderABigOpaqueCopyAreByteForByteTheSame) {
             done();
             DrawTexturePro(underTex, {0, 0, 32, 32}, {500, 150, 400, 300}, {0, 0}, 0, Fade(WHITE, 0.5f));
         };
+        TestCanvasStreamStores(0);
         const long long before = TestCanvasCoveredPixels();
         Frame alone = DrawFrame([&] { scene(true); });
         ASSERT_EQ(TestCanvasCoveredPixels(), before);
-        Frame together = DrawFrame([&] { scene(false); });
-        EXPECT_EQ(TestCanvasCoveredPixels() > before, c.covers);
-        ASSERT_TRUE(alone.img.data && together.img.data);
-        const size_t bytes = (size_t)WIN_W * WIN_H * 4;
-        int differing = 0;
-        const uint8_t *a = (const uint8_t *)alone.img.data, *b = (const uint8_t *)together.img.data;
-        for (size_t i = 0; i < bytes; i += 4) differing += std::memcmp(a + i, b + i, 4) != 0;
-        EXPECT_EQ(differing, 0) << "pixels differ";
+        ASSERT_TRUE(alone.img.data);
+        // Queued together, with the opaque runs stored as usual and
+        // streamed past the cache.
+        for (int stream : {0, 1}) {
+            SCOPED_TRACE(stream ? "streamed" : "stored");
+            TestCanvasStreamStores(stream);
+            const long long covered = TestCanvasCoveredPixels();
+            Frame together = DrawFrame([&] { scene(false); });
+            EXPECT_EQ(TestCanvasCoveredPixels() > covered, c.covers);
+            ASSERT_TRUE(together.img.data);
+            const size_t bytes = (size_t)WIN_W * WIN_H * 4;
+            int differing = 0;
+            const uint8_t *a = (const uint8_t *)alone.img.data, *b = (const uint8_t *)together.img.data;
+            for (size_t i = 0; i < bytes; i += 4) differing += std::memcmp(a + i, b + i, 4) != 0;
+            EXPECT_EQ(differing, 0) << "pixels differ";
+        }
+        TestCanvasStreamStores(-1);
     }
     UnloadTexture(underTex);
     UnloadTexture(overTex);

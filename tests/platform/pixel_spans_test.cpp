@@ -143,4 +143,25 @@ TEST_F(PixelLoops, FillSetsExactlyTheRun) {
     }
 }
 
+// Streamed copies start anywhere in a 16-byte line and stop anywhere:
+// every pixel of the run copied, none beside it touched.
+TEST_F(PixelLoops, StreamingCopiesExactlyTheRun) {
+    std::vector<uint32_t> src(80);
+    for (size_t i = 0; i < src.size(); i++) src[i] = 0xFF000000u | (uint32_t)(i * 2654435761u >> 8);
+    for (Level level : Levels()) {
+        UseLevel(level);
+        for (int start = 1; start <= 5; start++)
+            for (int n = 0; n <= 70; n++) {
+                alignas(16) uint32_t row[80];
+                std::fill(std::begin(row), std::end(row), 1u);
+                Stream(row + start, src.data(), n);
+                FinishStreams();
+                for (int i = 0; i < 80; i++) {
+                    const uint32_t want = i >= start && i < start + n ? src[i - start] : 1u;
+                    ASSERT_EQ(row[i], want) << Name(level) << ", from " << start << ", n " << n << ", pixel " << i;
+                }
+            }
+    }
+}
+
 }  // namespace

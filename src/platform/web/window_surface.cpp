@@ -60,4 +60,7 @@ void SendWindowSurface(SDL_Window *window, const SDL_Rect *rect) {
     else SDL_UpdateWindowSurface(window);
 }
 
+// The page copies the pixels on the game's own thread.
+bool WindowSurfaceReadElsewhere() { return false; }
+
 }  // namespace plat
