@@ -28,6 +28,19 @@ bool IsFolder(const std::wstring &path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// The folder that holds the exe, with its separator ("C:\\" at a drive's
+// root); empty when Windows cannot say.
+std::wstring ProgramFolder() {
+    // The buffer holds the longest path Windows has.
+    static wchar_t exe[32768];
+    const DWORD n = GetModuleFileNameW(nullptr, exe, sizeof exe / sizeof exe[0]);
+    if (n == 0 || n >= sizeof exe / sizeof exe[0]) return std::wstring();
+    const std::wstring path(exe, n);
+    const size_t slash = path.find_last_of(L"\\/");
+    if (slash == std::wstring::npos) return std::wstring();
+    return path.substr(0, slash + 1);
+}
+
 }  // namespace
 
 int OsUsableCores(void) {
@@ -48,24 +61,14 @@ bool OsPathExists(const char *path) {
 
 void OsEnterDataFolder(void) {
     if (IsFolder(L"gfx")) return;
-    // The exe's own path; the buffer holds the longest path Windows has.
-    static wchar_t exe[32768];
-    const DWORD n = GetModuleFileNameW(nullptr, exe, sizeof exe / sizeof exe[0]);
-    if (n == 0 || n >= sizeof exe / sizeof exe[0]) return;
-    const std::wstring path(exe, n);
-    const size_t slash = path.find_last_of(L"\\/");
-    if (slash == std::wstring::npos) return;
-    const std::wstring folder = path.substr(0, slash + 1);  // with its separator: "C:\\" at a drive's root
-    if (IsFolder(folder + L"gfx")) SetCurrentDirectoryW(folder.c_str());
+    const std::wstring folder = ProgramFolder();
+    if (!folder.empty() && IsFolder(folder + L"gfx")) SetCurrentDirectoryW(folder.c_str());
 }
 
 const char *OsMissingProgramFile(void) {
 #ifdef PEBBLE_PROGRAM_FILES
-    static wchar_t exe[32768];
-    const DWORD n = GetModuleFileNameW(nullptr, exe, sizeof exe / sizeof exe[0]);
-    if (n == 0 || n >= sizeof exe / sizeof exe[0]) return nullptr;
-    const std::wstring path(exe, n);
-    const std::wstring folder = path.substr(0, path.find_last_of(L"\\/") + 1);
+    const std::wstring folder = ProgramFolder();
+    if (folder.empty()) return nullptr;
     // A list of names apart by ';'.
     static const std::string names = PEBBLE_PROGRAM_FILES;
     static std::string missing;
