@@ -45,13 +45,23 @@ namespace {
 std::vector<uint32_t> colours;
 // Red in bits 16-23, so the texels' red and blue trade places.
 bool redHigh = true;
-// The pixels the queued draws go to (FrameTarget, chosen as they are drawn).
+// The pixels the queued draws go to: rows from frameRow0 on, `pitch` bytes
+// apart (FrameTarget's, or the band's own, below).
 FramePixels frame = {};
+int frameRow0 = 0;
 // Another process reads the window surface (window_surface.h), and the
-// frame is drawn on it now: long opaque runs go there in streaming stores.
+// frame is drawn on it now: each band is drawn in rows of its own, which
+// stay in this core's cache, and then streamed to the window surface in
+// one pass. Drawn there directly, every store and every blend's read of a
+// line the other process read last would first fetch it back from that
+// process's core.
 bool surfaceReadElsewhere = false;
-bool streamStores = false;
+bool streamBands = false;
+std::vector<uint32_t> bandPixels;
 
+
+// The rows drawn together (the queue, below).
+constexpr int BAND_ROWS = 32;
 
 // A colour as a canvas pixel.
 inline uint32_t PixelOf(Color c) {
@@ -73,9 +83,8 @@ void DropQueue();
 
 }  // namespace
 
-uint32_t *Row(int y) { return (uint32_t *)(frame.pixels + (size_t)y * frame.pitch); }
+uint32_t *Row(int y) { return (uint32_t *)(frame.pixels + (size_t)(y - frameRow0) * frame.pitch); }
 bool RedHigh() { return redHigh; }
-bool StreamsStores() { return streamStores; }
 
 bool Active() { return win.canvas != nullptr; }
 
@@ -102,6 +111,7 @@ bool Create() {
     surfaceReadElsewhere = WindowSurfaceReadElsewhere();
     redHigh = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
     colours.assign((size_t)win.width + 4, 0);
+    bandPixels.assign((size_t)win.width * BAND_ROWS, 0);
     PrepareRows(win.width);
     PrepareQueue(win.width, win.height);
     return true;
@@ -133,7 +143,6 @@ namespace {
 // stores opaque texels (the island in play), the draws before it leave
 // those pixels alone (Occluder): whatever they put there would be
 // overwritten whole.
-constexpr int BAND_ROWS = 32;
 constexpr size_t MAX_DRAWS = 4096, MAX_TURNED = 1024;
 
 // A turned draw: its quad's corners and what its pixels take from it.
@@ -315,17 +324,32 @@ size_t Occluder() {
 // Pixels the occluder covers in the band being drawn.
 BandCover bandCover;
 
+// Whether the queue's first draw stores every pixel of rows [b0, b1) (the
+// clear): a band drawn in rows of its own then needs nothing from the frame.
+bool FirstDrawFills(int b0, int b1) {
+    const Draw &d = draws.front();
+    return d.kind == Draw::FILL && !d.blend && d.x0 == 0 && d.x1 == win.canvas->w && d.y0 <= b0 && d.y1 >= b1;
+}
+
 }  // namespace
 
 void Flush() {
     if (draws.empty()) return;
-    frame = FrameTarget();
-    const bool onWindowSurface = frame.pixels != (uint8_t *)win.canvas->pixels;
-    streamStores = hooks.streamStores < 0 ? onWindowSurface && surfaceReadElsewhere : hooks.streamStores > 0;
+    const FramePixels target = FrameTarget();
+    const bool onWindowSurface = target.pixels != (uint8_t *)win.canvas->pixels;
+    streamBands = hooks.streamStores < 0 ? onWindowSurface && surfaceReadElsewhere : hooks.streamStores > 0;
+    frame = target, frameRow0 = 0;
+    const int w = win.canvas->w;
     static_assert(BAND_ROWS <= BandCover::ROWS, "a band's rows fit its cover");
     const size_t occluder = Occluder();
     for (int b0 = 0; b0 < win.canvas->h; b0 += BAND_ROWS) {
         const int b1 = std::min(b0 + BAND_ROWS, win.canvas->h);
+        auto targetRow = [&](int y) { return (uint32_t *)(target.pixels + (size_t)y * target.pitch); };
+        if (streamBands) {
+            frame = {(uint8_t *)bandPixels.data(), w * 4}, frameRow0 = b0;
+            if (!FirstDrawFills(b0, b1))
+                for (int y = b0; y < b1; y++) std::memcpy(Row(y), targetRow(y), (size_t)w * 4);
+        }
         // The draws before the occluder skip the pixels it stores on.
         const BandCover *cover = nullptr;
         if (occluder < draws.size() && draws[occluder].y0 < b1 && draws[occluder].y1 > b0) {
@@ -352,8 +376,11 @@ void Flush() {
             case Draw::TURNED_COPY: DrawTurnedRows(d, b0, b1); break;
             }
         }
+        if (streamBands)
+            for (int y = b0; y < b1; y++) pixels::Stream(targetRow(y), Row(y), w);
     }
-    if (streamStores) pixels::FinishStreams();
+    if (streamBands) pixels::FinishStreams();
+    frame = target, frameRow0 = 0;
     DropQueue();
 }
 

@@ -215,10 +215,6 @@ bool PlanRowByRuns(const TexelStore &store, int texRow, int nx, const Tint &t, i
     return true;
 }
 
-// Stored runs at least this long go in streaming stores where the canvas
-// streams: a shorter one would leave most of its cache lines part written.
-constexpr int STREAM_MIN = 64;
-
 // A plan painted on pixel rows [y0, y1) of the copy's columns [px0, px1):
 // stored pixels copied, blended ones blended; none under cover.
 void Paint(const Plan &plan, int px0, int px1, int y0, int y1, const BandCover *cover) {
@@ -227,8 +223,7 @@ void Paint(const Plan &plan, int px0, int px1, int y0, int y1, const BandCover *
         auto paint = [&](const Span &sp, int x0, int x1) {
             const int n = x1 - x0;
             if (sp.store) {
-                if (n >= STREAM_MIN && StreamsStores()) pixels::Stream(row + x0, plan.StoreTo() + x0, n);
-                else if (row != plan.StoreTo()) std::memcpy(row + x0, plan.StoreTo() + x0, (size_t)n * 4);
+                if (row != plan.StoreTo()) std::memcpy(row + x0, plan.StoreTo() + x0, (size_t)n * 4);
             } else if (n < 4) {
                 for (int i = x0; i < x1; i++) row[i] = pixels::BlendPixel(row[i], plan.values[i]);
             } else {
@@ -373,7 +368,7 @@ int DrawRows(const CopyRows &d, int next, int b0, int b1, const BandCover *cover
         }
         if (!kept || !plan.values) {
             plan = {scratchSpans.data(), 0, (int)scratchSpans.size(), scratchValues.data()};
-            if (!cover && !StreamsStores()) plan.stored = Row(r0) + d.px0;
+            if (!cover) plan.stored = Row(r0) + d.px0;
             if (d.consecutive)
                 PlanRowByGroups(*d.store, ry.tex, d.nx, d.scale, d.tint, d.px0, plan);
             else

@@ -22,9 +22,6 @@ namespace canvas {
 // (the texels' red and blue then trade places); canvas.cpp's.
 uint32_t *Row(int y);
 bool RedHigh();
-// Whether the frame's long opaque runs go to its pixels in streaming stores
-// (the window surface another process reads, window_surface.h).
-bool StreamsStores();
 // A texel (RGBA word) as a canvas pixel.
 inline uint32_t CanvasPixel(uint32_t texel) { return RedHigh() ? pixels::SwapRedBlue(texel) : texel; }
 

@@ -33,7 +33,7 @@ struct TestHooks {
     bool audioFailureAsError = false;  // InitAudioDevice reports a failed device at LOG_ERROR
     int pixelFramesEvery = 1;  // software canvas writes pixels every n-th frame
     long long coveredPixels = 0;  // canvas pixels the draws before a big opaque copy skip
-    int streamStores = -1;  // canvas streams long opaque runs: -1 as the window system asks, 0 never, 1 always
+    int streamStores = -1;  // canvas streams its bands to the frame: -1 as the window system asks, 0 never, 1 always
     // Handed every draw that reaches the canvas (TestRecordCanvasDraws).
     std::function<void(const TestCanvasDraw &)> canvasRecorder;
     std::vector<uint8_t> lastFrame;  // RGBA, lastFrameW x lastFrameH

@@ -86,9 +86,10 @@ void TestSetPixelFramesEvery(int n);
 // them (every pixel looks the same either way).
 long long TestCanvasCoveredPixels(void);
 
-// Software canvas: whether long runs of opaque texels go to the frame in
-// streaming stores: -1 (the default) where another process reads the
-// window surface the frame is drawn on, 0 never, 1 always. The pixels are
+// Software canvas: whether each band of the frame is drawn in rows of its
+// own and then streamed to the frame past the cache: -1 (the default)
+// where another process reads the window surface the frame is drawn on, 0
+// never, 1 always. The pixels are
 // the same either way.
 void TestCanvasStreamStores(int mode);
 

@@ -16,9 +16,10 @@ namespace plat {
 void SendWindowSurface(SDL_Window *window, const SDL_Rect *rect);
 // Whether another process reads the window surface's pixels when they are
 // sent: the X server, from memory it shares with the game. The canvas then
-// stores the frame's long opaque runs there past the processor's caches
-// (canvas_rows.cpp): otherwise each of its cache lines is first fetched
-// back from the core the server read it on.
+// draws each band of the frame in rows of its own and streams them there
+// past the processor's caches (canvas.cpp): drawn there directly, each of
+// its cache lines would first be fetched back from the core the server
+// read it on.
 bool WindowSurfaceReadElsewhere();
 
 }  // namespace plat

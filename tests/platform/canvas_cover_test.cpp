@@ -251,20 +251,26 @@ TEST_P(CanvasFrames, FramesUnderABigOpaqueCopyAreByteForByteTheSame) {
         Frame alone = DrawFrame([&] { scene(true); });
         ASSERT_EQ(TestCanvasCoveredPixels(), before);
         ASSERT_TRUE(alone.img.data);
-        // Queued together, with the opaque runs stored as usual and
-        // streamed past the cache.
+        auto expectSame = [&](const Frame &f) {
+            ASSERT_TRUE(f.img.data);
+            const size_t bytes = (size_t)WIN_W * WIN_H * 4;
+            int differing = 0;
+            const uint8_t *a = (const uint8_t *)alone.img.data, *b = (const uint8_t *)f.img.data;
+            for (size_t i = 0; i < bytes; i += 4) differing += std::memcmp(a + i, b + i, 4) != 0;
+            EXPECT_EQ(differing, 0) << "pixels differ";
+        };
+        // Queued together, drawn straight on the frame and band by band in
+        // rows of their own streamed to it; and each alone that second way,
+        // where every band after the first draw starts from the frame's
+        // pixels.
         for (int stream : {0, 1}) {
-            SCOPED_TRACE(stream ? "streamed" : "stored");
+            SCOPED_TRACE(stream ? "streamed bands" : "stored");
             TestCanvasStreamStores(stream);
             const long long covered = TestCanvasCoveredPixels();
             Frame together = DrawFrame([&] { scene(false); });
             EXPECT_EQ(TestCanvasCoveredPixels() > covered, c.covers);
-            ASSERT_TRUE(together.img.data);
-            const size_t bytes = (size_t)WIN_W * WIN_H * 4;
-            int differing = 0;
-            const uint8_t *a = (const uint8_t *)alone.img.data, *b = (const uint8_t *)together.img.data;
-            for (size_t i = 0; i < bytes; i += 4) differing += std::memcmp(a + i, b + i, 4) != 0;
-            EXPECT_EQ(differing, 0) << "pixels differ";
+            expectSame(together);
+            if (stream) expectSame(DrawFrame([&] { scene(true); }));
         }
         TestCanvasStreamStores(-1);
     }
