@@ -13,6 +13,10 @@
 #endif
 #include <AL/al.h>
 #include <AL/alc.h>
+// OpenAL Soft's extensions (the browser's OpenAL has none of these).
+#if __has_include(<AL/alext.h>)
+#include <AL/alext.h>
+#endif
 
 // Every OpenAL call of the layer, as X(pointer type, name).
 #define PEBBLE_OPENAL_CALLS(X)                                                                       \
@@ -23,7 +27,7 @@
     X(LPALSOURCESTOPV, alSourceStopv) X(LPALSOURCEF, alSourcef) X(LPALSOURCEI, alSourcei)            \
     X(LPALCOPENDEVICE, alcOpenDevice) X(LPALCCLOSEDEVICE, alcCloseDevice)                            \
     X(LPALCCREATECONTEXT, alcCreateContext) X(LPALCDESTROYCONTEXT, alcDestroyContext)                \
-    X(LPALCMAKECONTEXTCURRENT, alcMakeContextCurrent)
+    X(LPALCMAKECONTEXTCURRENT, alcMakeContextCurrent) X(LPALCISEXTENSIONPRESENT, alcIsExtensionPresent)
 
 #ifdef _WIN32
 #define PEBBLE_OPENAL_POINTER(type, name) extern type name;

@@ -1,6 +1,10 @@
 // Sound on OpenAL Soft's null backend: WAV loading, gain and pitch on the
 // source, restart on play, silent sounds for missing files and no device.
 #include <AL/al.h>
+#include <AL/alc.h>
+#if __has_include(<AL/alext.h>)
+#include <AL/alext.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -207,6 +211,19 @@ TEST_F(Audio, DamagedWavsGiveASilentSoundAndOneWarningNamingTheFile) {
     }
     unsetenv("SDL_WAVE_TRUNCATION");
 }
+
+#ifdef ALC_OUTPUT_LIMITER_SOFT
+// The mixer leaves the game's quiet mix alone instead of working out a
+// limiting gain for every sample.
+TEST_F(Audio, MixesWithoutTheOutputLimiter) {
+    ALCdevice *device = alcGetContextsDevice(alcGetCurrentContext());
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(alcIsExtensionPresent(device, "ALC_SOFT_output_limiter"));
+    ALCint limiter = -1;
+    alcGetIntegerv(device, ALC_OUTPUT_LIMITER_SOFT, 1, &limiter);
+    EXPECT_EQ(limiter, ALC_FALSE);
+}
+#endif
 
 TEST(NoAudioDevice, SoundsAreDistinctSilentHandles) {
     ASSERT_FALSE(IsAudioDeviceReady());
