@@ -52,15 +52,28 @@ void DrawWaves(void) {
 
 // Every cell is visited; the platform layer clips the icons that fall
 // outside the window, so no culling is done here.
+// Cells read together: most of the map is empty, and a stretch of empty
+// cells is passed over with one test (the compiler ORs them in SIMD
+// registers) instead of a test and a branch each.
+constexpr int OBJECT_STRETCH = 16;
+static_assert(MAP_SIZE % OBJECT_STRETCH == 0, "a row is whole stretches");
+static_assert(OBJ_NONE == 0, "a stretch is empty when its codes OR to 0");
+
 void DrawObjects(void) {
     for (int y = 0; y < MAP_SIZE; y++) {
-        for (int x = 0; x < MAP_SIZE; x++) {
-            int code = objectMap[x + MAP_SIZE * y];
-            if (code == OBJ_NONE) continue;
-            DrawTexturePro(texElements, Rectangle{16.0f * code, 0, 16, 16},
-                           Rectangle{(float)(CELL_PIXELS * x), (float)(CELL_PIXELS * y),
-                                     (float)CELL_PIXELS, (float)CELL_PIXELS},
-                           Vector2{0, 0}, 0.0f, WHITE);
+        const int *row = objectMap + MAP_SIZE * y;
+        for (int x0 = 0; x0 < MAP_SIZE; x0 += OBJECT_STRETCH) {
+            int any = 0;
+            for (int k = 0; k < OBJECT_STRETCH; k++) any |= row[x0 + k];
+            if (any == OBJ_NONE) continue;
+            for (int x = x0; x < x0 + OBJECT_STRETCH; x++) {
+                int code = row[x];
+                if (code == OBJ_NONE) continue;
+                DrawTexturePro(texElements, Rectangle{16.0f * code, 0, 16, 16},
+                               Rectangle{(float)(CELL_PIXELS * x), (float)(CELL_PIXELS * y),
+                                         (float)CELL_PIXELS, (float)CELL_PIXELS},
+                               Vector2{0, 0}, 0.0f, WHITE);
+            }
         }
     }
 }
