@@ -50,8 +50,6 @@ void DrawWaves(void) {
                      Vector2{0, 0}, 0.0f, 2.0f, tint);
 }
 
-// Every cell is visited; the platform layer clips the icons that fall
-// outside the window, so no culling is done here.
 // Cells read together: most of the map is empty, and a stretch of empty
 // cells is passed over with one test (the compiler ORs them in SIMD
 // registers) instead of a test and a branch each.
@@ -59,6 +57,8 @@ constexpr int OBJECT_STRETCH = 16;
 static_assert(MAP_SIZE % OBJECT_STRETCH == 0, "a row is whole stretches");
 static_assert(OBJ_NONE == 0, "a stretch is empty when its codes OR to 0");
 
+// Every cell is visited; the platform layer clips the icons that fall
+// outside the window, so no culling is done here.
 void DrawObjects(void) {
     for (int y = 0; y < MAP_SIZE; y++) {
         const int *row = objectMap + MAP_SIZE * y;

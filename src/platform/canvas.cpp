@@ -59,7 +59,6 @@ bool surfaceReadElsewhere = false;
 bool streamBands = false;
 std::vector<uint32_t> bandPixels;
 
-
 // The rows drawn together (the queue, below).
 constexpr int BAND_ROWS = 32;
 

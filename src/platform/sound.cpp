@@ -104,12 +104,12 @@ void AttachSamples(rAudioBuffer *b, const char *fileName, const Sint16 *samples,
 namespace {
 
 // The open device's context attributes: OpenAL Soft's output limiter off
-// where it can be turned off. The limiter works out a gain for every sample mixed,
-// half of the mixer thread's time while the game plays, to keep a mix
-// that would pass full scale from clipping. The game's five sounds at
-// their volumes stay below full scale even with all their peaks together
-// (the loudest alone reaches a third of it), where the limiter leaves
-// every sample as it is.
+// where it can be turned off. The limiter works out a gain for every
+// sample mixed, half of the mixer thread's time while the game plays, to
+// keep a mix that would pass full scale from clipping. The game's five
+// sounds at their volumes stay below full scale even with all their peaks
+// together (the loudest alone reaches a third of it), where the limiter
+// leaves every sample as it is.
 const ALCint *ContextAttributes() {
 #ifdef ALC_OUTPUT_LIMITER_SOFT
     static const ALCint noLimiter[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE, 0};
