@@ -321,14 +321,17 @@ TEST_F(Window, CapturedFrameIsTheFinishedPicture) {
 
 TEST_F(Window, TargetRateSleepsOutTheFrameUnlessUncapped) {
     TestSetUncapped(false);
-    SetTargetFPS(50);
+    // Frames of 100 ms: longer than any one frame's present and poll takes
+    // on a loaded machine (under the thread sanitizer too), which fall
+    // between the first frame's wait and the clock started after it.
+    SetTargetFPS(10);
     Frame();  // starts the clock
     auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 5; i++) Frame();
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     // Frames keep a steady schedule: a late frame is made up by the next one,
     // by at most one frame time, so five frames never take less than four.
-    EXPECT_GE(seconds, 4 * 0.020);
+    EXPECT_GE(seconds, 4 * 0.100);
     SetTargetFPS(0);
 }
 
