@@ -302,7 +302,11 @@ async function playByTouch(browser, device) {
       await tap('X', 3);
       const file = `status-read-${++readings}`;
       const status = await screen(file, isStatus);
-      const read = status.ok && (await screen(file, (s) => isStatus(s) && !!(cell = playerCell(s, map)))).ok;
+      // The dot blinks (its alpha climbs from 0 to 1 every 20 frames) and
+      // is read once its alpha passes 0.6: where shots come a second or more
+      // apart, as in a loaded test run, 8 s may catch none, so the reading
+      // waits longer.
+      const read = status.ok && (await screen(file, (s) => isStatus(s) && !!(cell = playerCell(s, map)), 30000)).ok;
       if (status.ok && !statusTextsChecked) {
         statusTextsChecked = true;
         await textsClear('status screen');
