@@ -339,11 +339,11 @@ void Flush() {
     streamBands = hooks.streamStores < 0 ? onWindowSurface && surfaceReadElsewhere : hooks.streamStores > 0;
     frame = target, frameRow0 = 0;
     const int w = win.canvas->w;
+    auto targetRow = [&](int y) { return (uint32_t *)(target.pixels + (size_t)y * target.pitch); };
     static_assert(BAND_ROWS <= BandCover::ROWS, "a band's rows fit its cover");
     const size_t occluder = Occluder();
     for (int b0 = 0; b0 < win.canvas->h; b0 += BAND_ROWS) {
         const int b1 = std::min(b0 + BAND_ROWS, win.canvas->h);
-        auto targetRow = [&](int y) { return (uint32_t *)(target.pixels + (size_t)y * target.pitch); };
         if (streamBands) {
             frame = {(uint8_t *)bandPixels.data(), w * 4}, frameRow0 = b0;
             if (!FirstDrawFills(b0, b1))
