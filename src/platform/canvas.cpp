@@ -183,6 +183,8 @@ struct Draw {
     KeptMatch match;
     // A turned draw: its entry in turnedDraws.
     size_t turned;
+    // Drawn at the frame's own size over a band drawn on the grid (below).
+    bool fine;
 };
 
 std::vector<Draw> draws;
@@ -323,11 +325,117 @@ size_t Occluder() {
 // Pixels the occluder covers in the band being drawn.
 BandCover bandCover;
 
-// Whether the queue's first draw stores every pixel of rows [b0, b1) (the
-// clear): a band drawn in rows of its own then needs nothing from the frame.
-bool FirstDrawFills(int b0, int b1) {
+// Whether the queue's first draw stores every pixel of rows [b0, b1) of a
+// canvas `width` pixels wide (the clear): a band drawn in rows of its own
+// then needs nothing from the frame.
+bool FirstDrawFills(int b0, int b1, int width) {
     const Draw &d = draws.front();
-    return d.kind == Draw::FILL && !d.blend && d.x0 == 0 && d.x1 == win.canvas->w && d.y0 <= b0 && d.y1 >= b1;
+    return d.kind == Draw::FILL && !d.blend && d.x0 == 0 && d.x1 == width && d.y0 <= b0 && d.y1 >= b1;
+}
+
+// --- The grid ------------------------------------------------------------------
+// In play every draw but one lands on whole blocks of GRID x GRID pixels:
+// the island, its icons and the window's frame are drawn at four times
+// their texels, the waves and the text at two, all at even places. Every
+// pixel of such a block then ends the same, so a band drawn in rows of its
+// own is drawn a pixel for each block, a quarter of the pixels and half of
+// the rows, and widened as it is streamed. The draws that miss the blocks
+// (the map's dot, at the player's own pixel), and every later draw that
+// meets one of them, are drawn at the frame's own size over the widened
+// band, in their order: every other draw they meet came before them.
+constexpr int GRID = 2;
+// A frame whose draws off the grid are more or cover more than this is
+// drawn at its own size.
+constexpr size_t MAX_FINE_DRAWS = 16;
+
+bool OnGrid(int v) { return v % GRID == 0; }
+
+// The columns [x0, x1) a draw may write (in its rows [y0, y1)).
+void Bounds(const Draw &d, int *x0, int *x1) {
+    if (d.kind == Draw::FILL) *x0 = d.x0, *x1 = d.x1;
+    else if (d.kind == Draw::COPY) *x0 = d.px0, *x1 = d.px1;
+    else *x0 = 0, *x1 = win.canvas->w;
+}
+
+// Whether two draws may write a pixel in common.
+bool Meets(const Draw &a, const Draw &b) {
+    int ax0, ax1, bx0, bx1;
+    Bounds(a, &ax0, &ax1), Bounds(b, &bx0, &bx1);
+    return ax0 < bx1 && bx0 < ax1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+// Whether the draw's rectangle and all its texels' edges fall between the
+// grid's blocks. Turned draws never do.
+bool LandsOnGrid(Draw &d) {
+    if (d.kind == Draw::FILL) return OnGrid(d.x0) && OnGrid(d.x1) && OnGrid(d.y0) && OnGrid(d.y1);
+    if (d.kind != Draw::COPY || !OnGrid(d.px0) || !OnGrid(d.px1) || !OnGrid(d.y0) || !OnGrid(d.y1)) return false;
+    RowsOf(d);
+    const TexelRun *runs = runPool.data() + d.runs;
+    for (int i = 0; i < d.nx + d.ny; i++)
+        if (!OnGrid(runs[i].pix0) || !OnGrid(runs[i].pix1)) return false;
+    return true;
+}
+
+// GRID when the queue can be drawn on the grid, marking the draws drawn at
+// the frame's size (fine); 1 otherwise. Only a queue that starts with the
+// clear: its bands need nothing from the frame.
+int ChooseGrid(size_t occluder) {
+    const int w = win.canvas->w, h = win.canvas->h;
+    if (!OnGrid(w) || !OnGrid(h) || !FirstDrawFills(0, h, w)) return 1;
+    const Draw *fine[MAX_FINE_DRAWS];
+    size_t nFine = 0;
+    long long fineArea = 0;
+    auto atOwnSize = [] {
+        for (Draw &d : draws) d.fine = false;
+        return 1;
+    };
+    for (size_t i = 0; i < draws.size(); i++) {
+        Draw &d = draws[i];
+        d.fine = !LandsOnGrid(d);
+        for (size_t k = 0; k < nFine && !d.fine; k++) d.fine = Meets(d, *fine[k]);
+        if (!d.fine) continue;
+        if (i == occluder || nFine == MAX_FINE_DRAWS) return atOwnSize();
+        int x0, x1;
+        Bounds(d, &x0, &x1);
+        fineArea += (long long)(x1 - x0) * (d.y1 - d.y0);
+        fine[nFine++] = &d;
+    }
+    if (fineArea > (long long)w * h / 16) return atOwnSize();
+    // The rest on the grid: a pixel for each block.
+    for (Draw &d : draws) {
+        if (d.fine) continue;
+        d.y0 /= GRID, d.y1 /= GRID;
+        if (d.kind == Draw::FILL) {
+            d.x0 /= GRID, d.x1 /= GRID;
+            continue;
+        }
+        d.px0 /= GRID, d.px1 /= GRID;
+        TexelRun *runs = runPool.data() + d.runs;
+        for (int k = 0; k < d.nx + d.ny; k++) runs[k].pix0 /= GRID, runs[k].pix1 /= GRID;
+        d.scale = d.consecutive ? InnerScale(runs, d.nx) : 0;
+    }
+    return GRID;
+}
+
+// The draw's pixels in rows [b0, b1), the occluder's cover (if any) left
+// alone.
+void DrawInBand(Draw &d, int b0, int b1, const BandCover *cover) {
+    if (d.y1 <= b0 || d.y0 >= b1) return;
+    switch (d.kind) {
+    case Draw::FILL:
+        for (int y = std::max(d.y0, b0); y < std::min(d.y1, b1); y++) {
+            if (cover)
+                cover->ForUncovered(y, d.x0, d.x1, [&](int a, int b) { FillRow(y, a, b, d.value, d.blend); });
+            else
+                FillRow(y, d.x0, d.x1, d.value, d.blend);
+        }
+        break;
+    case Draw::COPY:
+        if (!cover || !Hidden(d, *cover, b0, b1)) d.next = DrawRows(RowsOf(d), d.next, b0, b1, cover);
+        break;
+    case Draw::TURNED_FILL:
+    case Draw::TURNED_COPY: DrawTurnedRows(d, b0, b1); break;
+    }
 }
 
 }  // namespace
@@ -338,15 +446,21 @@ void Flush() {
     const bool onWindowSurface = target.pixels != (uint8_t *)win.canvas->pixels;
     streamBands = hooks.streamStores < 0 ? onWindowSurface && surfaceReadElsewhere : hooks.streamStores > 0;
     frame = target, frameRow0 = 0;
-    const int w = win.canvas->w;
     auto targetRow = [&](int y) { return (uint32_t *)(target.pixels + (size_t)y * target.pitch); };
     static_assert(BAND_ROWS <= BandCover::ROWS, "a band's rows fit its cover");
     const size_t occluder = Occluder();
-    for (int b0 = 0; b0 < win.canvas->h; b0 += BAND_ROWS) {
-        const int b1 = std::min(b0 + BAND_ROWS, win.canvas->h);
+    // Drawn on the grid only in rows of their own: widening them is part of
+    // the stream they go through anyway.
+    const int grid = streamBands ? ChooseGrid(occluder) : 1;
+    hooks.gridFlushes += grid > 1;
+    const int w = win.canvas->w / grid, h = win.canvas->h / grid;
+    bool anyFine = false;
+    for (const Draw &d : draws) anyFine |= d.fine;
+    for (int b0 = 0; b0 < h; b0 += BAND_ROWS) {
+        const int b1 = std::min(b0 + BAND_ROWS, h);
         if (streamBands) {
             frame = {(uint8_t *)bandPixels.data(), w * 4}, frameRow0 = b0;
-            if (!FirstDrawFills(b0, b1))
+            if (grid == 1 && !FirstDrawFills(b0, b1, w))
                 for (int y = b0; y < b1; y++) std::memcpy(Row(y), targetRow(y), (size_t)w * 4);
         }
         // The draws before the occluder skip the pixels it stores on.
@@ -356,27 +470,22 @@ void Flush() {
             cover = &bandCover;
         }
         for (size_t i = 0; i < draws.size(); i++) {
-            Draw &d = draws[i];
             if (i == occluder) cover = nullptr;
-            if (d.y1 <= b0 || d.y0 >= b1) continue;
-            switch (d.kind) {
-            case Draw::FILL:
-                for (int y = std::max(d.y0, b0); y < std::min(d.y1, b1); y++) {
-                    if (cover)
-                        cover->ForUncovered(y, d.x0, d.x1, [&](int a, int b) { FillRow(y, a, b, d.value, d.blend); });
-                    else
-                        FillRow(y, d.x0, d.x1, d.value, d.blend);
-                }
-                break;
-            case Draw::COPY:
-                if (!cover || !Hidden(d, *cover, b0, b1)) d.next = DrawRows(RowsOf(d), d.next, b0, b1, cover);
-                break;
-            case Draw::TURNED_FILL:
-            case Draw::TURNED_COPY: DrawTurnedRows(d, b0, b1); break;
-            }
+            if (!draws[i].fine) DrawInBand(draws[i], b0, b1, cover);
         }
-        if (streamBands)
+        if (!streamBands) continue;
+        if (grid == 1) {
             for (int y = b0; y < b1; y++) pixels::Stream(targetRow(y), Row(y), w);
+            continue;
+        }
+        for (int y = b0; y < b1; y++)
+            for (int k = 0; k < GRID; k++) pixels::StreamWidened(targetRow(y * GRID + k), Row(y), w);
+        if (!anyFine) continue;
+        // The draws off the grid over the widened rows, at the frame's size.
+        pixels::FinishStreams();
+        frame = target, frameRow0 = 0;
+        for (Draw &d : draws)
+            if (d.fine) DrawInBand(d, b0 * GRID, b1 * GRID, nullptr);
     }
     if (streamBands) pixels::FinishStreams();
     frame = target, frameRow0 = 0;

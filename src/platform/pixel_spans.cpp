@@ -52,6 +52,10 @@ void BlendOneScalar(uint32_t *dst, int n, uint32_t colour) {
     for (int i = 0; i < n; i++) dst[i] = BlendPixel(dst[i], colour);
 }
 
+void StreamWidenedScalar(uint32_t *dst, const uint32_t *src, int n) {
+    for (int i = 0; i < n; i++) dst[2 * i] = dst[2 * i + 1] = src[i];
+}
+
 void StreamScalar(uint32_t *dst, const uint32_t *src, int n) {
     if (n > 0) std::memcpy(dst, src, (size_t)n * 4);
 }
@@ -166,6 +170,24 @@ void StreamSse2(uint32_t *dst, const uint32_t *src, int n) {
     for (; i < n; i++) dst[i] = src[i];
 }
 
+// The same for pixels each stored twice. Where the row does not start on a
+// pixel pair's boundary of 8 bytes, the stores never reach a 16-byte one:
+// plain stores then.
+void StreamWidenedSse2(uint32_t *dst, const uint32_t *src, int n) {
+    int i = 0;
+    if (((uintptr_t)dst & 7) != 0) {
+        StreamWidenedScalar(dst, src, n);
+        return;
+    }
+    for (; i < n && ((uintptr_t)(dst + 2 * i) & 15) != 0; i++) dst[2 * i] = dst[2 * i + 1] = src[i];
+    for (; i + 4 <= n; i += 4) {
+        const __m128i v = _mm_loadu_si128((const __m128i *)(src + i));
+        _mm_stream_si128((__m128i *)(dst + 2 * i), _mm_unpacklo_epi32(v, v));
+        _mm_stream_si128((__m128i *)(dst + 2 * i + 4), _mm_unpackhi_epi32(v, v));
+    }
+    StreamWidenedScalar(dst + 2 * i, src + i, n - i);
+}
+
 void BlendOneSse2(uint32_t *dst, int n, uint32_t colour) {
     const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
     const uint32_t a = colour >> 24;
@@ -249,12 +271,15 @@ struct Loops {
     void (*blend)(uint32_t *, const uint32_t *, int);
     void (*blendOne)(uint32_t *, int, uint32_t);
     void (*stream)(uint32_t *, const uint32_t *, int);
+    void (*streamWidened)(uint32_t *, const uint32_t *, int);
 };
 
 Loops LoopsFor(Level level) {
-    Loops l = {FillScalar, SpreadScalar, SpreadTintedScalar, BlendScalar, BlendOneScalar, StreamScalar};
+    Loops l = {FillScalar, SpreadScalar, SpreadTintedScalar, BlendScalar, BlendOneScalar, StreamScalar,
+               StreamWidenedScalar};
 #if defined(__SSE2__)
-    if (level != Level::Scalar) l = {FillSse2, SpreadSse2, SpreadTintedSse2, BlendSse2, BlendOneSse2, StreamSse2};
+    if (level != Level::Scalar)
+        l = {FillSse2, SpreadSse2, SpreadTintedSse2, BlendSse2, BlendOneSse2, StreamSse2, StreamWidenedSse2};
 #endif
 #if defined(PIXELS_AVX2)
     if (level == Level::Avx2) l.fill = FillAvx2, l.blend = BlendAvx2, l.blendOne = BlendOneAvx2;
@@ -292,6 +317,7 @@ void SpreadTinted(uint32_t *dst, const uint32_t *texels, int count, int scale, b
 void Blend(uint32_t *dst, const uint32_t *colours, int n) { loops.blend(dst, colours, n); }
 void BlendOne(uint32_t *dst, int n, uint32_t colour) { loops.blendOne(dst, n, colour); }
 void Stream(uint32_t *dst, const uint32_t *src, int n) { loops.stream(dst, src, n); }
+void StreamWidened(uint32_t *dst, const uint32_t *src, int n) { loops.streamWidened(dst, src, n); }
 void FinishStreams() {
 #if defined(__SSE2__)
     _mm_sfence();

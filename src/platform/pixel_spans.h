@@ -57,6 +57,8 @@ void BlendOne(uint32_t *dst, int n, uint32_t colour);
 // lines would otherwise be fetched back from it before each store.
 // FinishStreams makes them all visible before anything else reads them.
 void Stream(uint32_t *dst, const uint32_t *src, int n);
+// The same for n pixels each stored twice, side by side: 2 n pixels.
+void StreamWidened(uint32_t *dst, const uint32_t *src, int n);
 void FinishStreams();
 
 // Which loops run: SIMD with AVX2 where the processor has it (the default),

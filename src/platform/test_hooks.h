@@ -34,6 +34,7 @@ struct TestHooks {
     int pixelFramesEvery = 1;  // software canvas writes pixels every n-th frame
     long long coveredPixels = 0;  // canvas pixels the draws before a big opaque copy skip
     int streamStores = -1;  // canvas streams its bands to the frame: -1 as the window system asks, 0 never, 1 always
+    long long gridFlushes = 0;  // canvas queues drawn a pixel for each 2 x 2 block (all their draws land on them)
     // Handed every draw that reaches the canvas (TestRecordCanvasDraws).
     std::function<void(const TestCanvasDraw &)> canvasRecorder;
     std::vector<uint8_t> lastFrame;  // RGBA, lastFrameW x lastFrameH

@@ -167,6 +167,8 @@ long long TestCanvasCoveredPixels(void) { return hooks.coveredPixels; }
 
 void TestCanvasStreamStores(int mode) { hooks.streamStores = mode < 0 ? -1 : mode > 0; }
 
+long long TestCanvasGridFlushes(void) { return hooks.gridFlushes; }
+
 void TestSetUncapped(bool uncapped) { hooks.uncapped = uncapped; }
 
 void TestSetCaptureFrames(bool on) { hooks.captureFrames = on; }

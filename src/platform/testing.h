@@ -92,6 +92,10 @@ long long TestCanvasCoveredPixels(void);
 // never, 1 always. The pixels are
 // the same either way.
 void TestCanvasStreamStores(int mode);
+// Queues the software canvas has drawn, in bands of their own, a pixel for
+// each block of 2 x 2 since the process started, because (nearly) every
+// draw in them landed on whole blocks.
+long long TestCanvasGridFlushes(void);
 
 // Time EndDrawing has spent waiting for the offscreen OpenGL driver to
 // finish the frame before, in nanoseconds since the process started (0 on

@@ -3,7 +3,8 @@
 // pixels such a copy covers (only opaque texels at full tint, never
 // half-transparent edges, alpha tints or mirrored copies), that a copy drawn
 // under cover skips exactly those pixels, and that whole frames come out
-// byte for byte as when every draw is drawn on its own.
+// byte for byte as when every draw is drawn on its own. Also frames whose
+// draws land on whole 2 x 2 blocks, drawn a pixel a block.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -278,6 +279,71 @@ TEST_P(CanvasFrames, FramesUnderABigOpaqueCopyAreByteForByteTheSame) {
     UnloadTexture(overTex);
 }
 
+// Frames whose draws land on whole blocks of 2 x 2 pixels (copies at twice
+// and four times their texels at even places, even rectangles), drawn a
+// pixel a block in bands of their own and widened; and with draws off the
+// blocks among them, drawn at the frame's size over the widened band with
+// every later draw that meets them. Every byte is what it is when the
+// frame is drawn at its own size.
+TEST_P(CanvasFrames, FramesOnTheBlocksOfTwoPixelsAreByteForByteTheSame) {
+    Image pic = GenImageColor(32, 32, BLANK);
+    for (int y = 0; y < 32; y++)
+        for (int x = 0; x < 32; x++) {
+            // Opaque but for a half-transparent corner and a hole.
+            unsigned char a = (x < 4 && y < 4) ? 128 : (x >= 12 && x < 16 && y >= 10 && y < 13) ? 0 : 255;
+            ((Color *)pic.data)[y * 32 + x] = {(unsigned char)(x * 8), (unsigned char)(y * 7), (unsigned char)(x ^ y), a};
+        }
+    Texture2D tex = LoadTextureFromImage(pic);
+    UnloadImage(pic);
+    ASSERT_NE(tex.id, 0u);
+
+    struct Case {
+        const char *name;
+        Rectangle under;    // a translucent rectangle under the big copy, when it has a width
+        Rectangle offGrid;  // a translucent rectangle over it, when it has a width
+        Rectangle overIt;   // a copy at twice its texels drawn after that, when it has a width
+        bool onGrid;        // drawn a pixel a block
+    };
+    const std::vector<Case> cases = {
+        {"every draw on the blocks", {}, {}, {}, true},
+        {"a dot off the blocks and a copy over it", {}, {301, 203, 5, 5}, {296, 198, 32, 32}, true},
+        {"a dot off the blocks alone", {}, {641, 101, 4, 4}, {}, true},
+        {"a copy off the blocks", {}, {}, {297, 198, 32, 32}, true},
+        {"a big rectangle off the blocks", {}, {101, 51, 600, 300}, {}, false},
+        {"a dot off the blocks under the big copy", {501, 301, 3, 3}, {}, {}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto scene = [&] {
+            // Tiles at twice their texels, translucent, then the big opaque
+            // copy at four times (what it covers is left out), a blended
+            // rectangle, the window's frame at four times over all of it.
+            DrawTextureTiled(tex, {6, 2, 16, 16}, {0, 0, (float)WIN_W, (float)WIN_H}, {0, 0}, 0, 2, Fade(WHITE, 0.4f));
+            if (c.under.width > 0) DrawRectangleRec(c.under, {250, 250, 10, 160});
+            DrawTexturePro(tex, {0, 0, 32, 32}, {-64, 40, 1280, 512}, {0, 0}, 0, WHITE);
+            DrawRectangle(100, 60, 300, 200, {250, 10, 10, 100});
+            if (c.offGrid.width > 0) DrawRectangleRec(c.offGrid, {10, 250, 250, 160});
+            if (c.overIt.width > 0) DrawTexturePro(tex, {0, 0, 16, 16}, c.overIt, {0, 0}, 0, Fade(WHITE, 0.7f));
+            DrawTexturePro(tex, {2, 2, 28, 28}, {8, 8, 112, 112}, {0, 0}, 0, WHITE);
+        };
+        TestCanvasStreamStores(0);
+        Frame own = DrawFrame(scene);
+        ASSERT_TRUE(own.img.data);
+        TestCanvasStreamStores(1);
+        const long long gridFlushes = TestCanvasGridFlushes();
+        Frame banded = DrawFrame(scene);
+        EXPECT_EQ(TestCanvasGridFlushes() > gridFlushes, c.onGrid);
+        TestCanvasStreamStores(-1);
+        ASSERT_TRUE(banded.img.data);
+        int differing = 0;
+        const uint8_t *a = (const uint8_t *)own.img.data, *b = (const uint8_t *)banded.img.data;
+        for (size_t i = 0; i < (size_t)WIN_W * WIN_H * 4; i += 4) differing += std::memcmp(a + i, b + i, 4) != 0;
+        EXPECT_EQ(differing, 0) << "pixels differ";
+    }
+    UnloadTexture(tex);
+}
+
 INSTANTIATE_TEST_SUITE_P(Renderers, CanvasFrames, ::testing::Values("software"), pt::RendererName);
 
 }  // namespace
+

@@ -91,7 +91,7 @@ TEST_F(PixelLoops, SpreadingStoresEachTexelOverItsPixels) {
     for (Level level : Levels()) {
         UseLevel(level);
         for (int scale = 1; scale <= 9; scale++)
-            for (int count = 0; count <= 13; count++)
+            for (int count = 0; count <= 20; count++)
                 for (bool swap : {false, true}) {
                     std::vector<uint32_t> got(count * scale + 2, 0xDEADBEEF);
                     Spread(got.data() + 1, texels.data() + count, count, scale, swap);
@@ -111,12 +111,12 @@ TEST_F(PixelLoops, TintedSpreadingMatchesTheScalarTintForEveryChannelAndTint) {
     // which runs the other way.
     std::vector<uint32_t> texels(256);
     for (uint32_t i = 0; i < 256; i++) texels[i] = i | i << 8 | i << 16 | (255 - i) << 24;
-    std::vector<uint32_t> got(256 * 3);
+    std::vector<uint32_t> got(256 * 4);
     for (Level level : Levels()) {
         UseLevel(level);
         for (uint32_t t = 0; t < 256; t++) {
             const uint32_t tint = t | (255 - t) << 8 | ((t * 3) & 0xFF) << 16 | ((t * 7) & 0xFF) << 24;
-            for (int scale : {1, 2, 3}) {
+            for (int scale : {1, 2, 3, 4}) {
                 const bool swap = (t & 1) != 0;
                 const int count = 256 - (int)(t % 5);
                 SpreadTinted(got.data(), texels.data(), count, scale, swap, tint);
@@ -158,6 +158,27 @@ TEST_F(PixelLoops, StreamingCopiesExactlyTheRun) {
                 FinishStreams();
                 for (int i = 0; i < 80; i++) {
                     const uint32_t want = i >= start && i < start + n ? src[i - start] : 1u;
+                    ASSERT_EQ(row[i], want) << Name(level) << ", from " << start << ", n " << n << ", pixel " << i;
+                }
+            }
+    }
+}
+
+// Each pixel stored twice, side by side, from rows starting on every
+// alignment (odd pixels too, where the streaming stores cannot be used).
+TEST_F(PixelLoops, WidenedStreamingStoresEachPixelTwice) {
+    std::vector<uint32_t> src(40);
+    for (size_t i = 0; i < src.size(); i++) src[i] = 0xFF000000u | (uint32_t)(i * 2654435761u >> 8);
+    for (Level level : Levels()) {
+        UseLevel(level);
+        for (int start = 1; start <= 5; start++)
+            for (int n = 0; n <= 35; n++) {
+                alignas(16) uint32_t row[80];
+                std::fill(std::begin(row), std::end(row), 1u);
+                StreamWidened(row + start, src.data(), n);
+                FinishStreams();
+                for (int i = 0; i < 80; i++) {
+                    const uint32_t want = i >= start && i < start + 2 * n ? src[(i - start) / 2] : 1u;
                     ASSERT_EQ(row[i], want) << Name(level) << ", from " << start << ", n " << n << ", pixel " << i;
                 }
             }
