@@ -144,44 +144,34 @@ TEST_F(PixelLoops, FillSetsExactlyTheRun) {
 }
 
 // Streamed copies start anywhere in a 16-byte line and stop anywhere:
-// every pixel of the run copied, none beside it touched.
+// every pixel of the run copied (widened: each stored twice, side by side,
+// also from rows starting on an odd pixel, where the streaming stores
+// cannot be used), none beside it touched.
 TEST_F(PixelLoops, StreamingCopiesExactlyTheRun) {
+    struct Way {
+        const char *name;
+        void (*stream)(uint32_t *, const uint32_t *, int);
+        int widen;  // pixels stored for each one copied
+    };
+    const Way ways[] = {{"plain", Stream, 1}, {"widened", StreamWidened, 2}};
     std::vector<uint32_t> src(80);
     for (size_t i = 0; i < src.size(); i++) src[i] = 0xFF000000u | (uint32_t)(i * 2654435761u >> 8);
     for (Level level : Levels()) {
         UseLevel(level);
-        for (int start = 1; start <= 5; start++)
-            for (int n = 0; n <= 70; n++) {
-                alignas(16) uint32_t row[80];
-                std::fill(std::begin(row), std::end(row), 1u);
-                Stream(row + start, src.data(), n);
-                FinishStreams();
-                for (int i = 0; i < 80; i++) {
-                    const uint32_t want = i >= start && i < start + n ? src[i - start] : 1u;
-                    ASSERT_EQ(row[i], want) << Name(level) << ", from " << start << ", n " << n << ", pixel " << i;
+        for (const Way &way : ways)
+            for (int start = 1; start <= 5; start++)
+                for (int n = 0; n * way.widen <= 70; n++) {
+                    alignas(16) uint32_t row[80];
+                    std::fill(std::begin(row), std::end(row), 1u);
+                    way.stream(row + start, src.data(), n);
+                    FinishStreams();
+                    for (int i = 0; i < 80; i++) {
+                        const bool inRun = i >= start && i < start + way.widen * n;
+                        const uint32_t want = inRun ? src[(i - start) / way.widen] : 1u;
+                        ASSERT_EQ(row[i], want) << Name(level) << ", " << way.name << ", from " << start << ", n " << n
+                                                << ", pixel " << i;
+                    }
                 }
-            }
-    }
-}
-
-// Each pixel stored twice, side by side, from rows starting on every
-// alignment (odd pixels too, where the streaming stores cannot be used).
-TEST_F(PixelLoops, WidenedStreamingStoresEachPixelTwice) {
-    std::vector<uint32_t> src(40);
-    for (size_t i = 0; i < src.size(); i++) src[i] = 0xFF000000u | (uint32_t)(i * 2654435761u >> 8);
-    for (Level level : Levels()) {
-        UseLevel(level);
-        for (int start = 1; start <= 5; start++)
-            for (int n = 0; n <= 35; n++) {
-                alignas(16) uint32_t row[80];
-                std::fill(std::begin(row), std::end(row), 1u);
-                StreamWidened(row + start, src.data(), n);
-                FinishStreams();
-                for (int i = 0; i < 80; i++) {
-                    const uint32_t want = i >= start && i < start + 2 * n ? src[(i - start) / 2] : 1u;
-                    ASSERT_EQ(row[i], want) << Name(level) << ", from " << start << ", n " << n << ", pixel " << i;
-                }
-            }
     }
 }
 
