@@ -61,6 +61,8 @@ std::vector<uint32_t> bandPixels;
 
 // The rows drawn together (the queue, below).
 constexpr int BAND_ROWS = 32;
+// The side of the grid's blocks (below).
+constexpr int GRID = 2;
 
 // A colour as a canvas pixel.
 inline uint32_t PixelOf(Color c) {
@@ -185,6 +187,9 @@ struct Draw {
     size_t turned;
     // Drawn at the frame's own size over a band drawn on the grid (below).
     bool fine;
+    // Its rows, columns and runs are counted in the grid's blocks (runs
+    // made later are made at the frame's size and then divided).
+    bool gridded;
 };
 
 std::vector<Draw> draws;
@@ -282,9 +287,12 @@ void MakeRuns(Draw &d) {
     if (d.runsMade) return;
     d.runsMade = true;
     TexelRun *runs = runPool.data() + d.runs;
-    d.nx = TexelRuns(d.ax, d.px0, d.px1, d.store->Width(), runs, d.xRoom);
-    d.ny = TexelRuns(d.ay, d.y0, d.y1, d.store->Height(), runs + d.nx, RunsRoom(d.ay, d.y0, d.y1));
+    const int g = d.gridded ? GRID : 1;
+    d.nx = TexelRuns(d.ax, d.px0 * g, d.px1 * g, d.store->Width(), runs, d.xRoom);
+    d.ny = TexelRuns(d.ay, d.y0 * g, d.y1 * g, d.store->Height(), runs + d.nx, RunsRoom(d.ay, d.y0 * g, d.y1 * g));
     if (d.nx == 0 || d.ny == 0) d.nx = d.ny = 0;
+    if (d.gridded)
+        for (int k = 0; k < d.nx + d.ny; k++) runs[k].pix0 /= GRID, runs[k].pix1 /= GRID;
     // The y runs in pixel order: mirrored ones come bottom to top.
     if (d.ay.flip) std::reverse(runs + d.nx, runs + d.nx + d.ny);
     // Where the runs show consecutive texels, each source row is read group
@@ -343,7 +351,6 @@ bool FirstDrawFills(int b0, int b1, int width) {
 // (the map's dot, at the player's own pixel), and every later draw that
 // meets one of them, are drawn at the frame's own size over the widened
 // band, in their order: every other draw they meet came before them.
-constexpr int GRID = 2;
 // A frame whose draws off the grid are more or cover more than this is
 // drawn at its own size.
 constexpr size_t MAX_FINE_DRAWS = 16;
@@ -365,15 +372,18 @@ bool Meets(const Draw &a, const Draw &b) {
 }
 
 // Whether the draw's rectangle and all its texels' edges fall between the
-// grid's blocks. Turned draws never do.
-bool LandsOnGrid(Draw &d) {
+// grid's blocks. Turned draws never do. A copy's runs are not made for
+// this: most of the waves' are never needed, hidden under the island.
+bool LandsOnGrid(const Draw &d) {
     if (d.kind == Draw::FILL) return OnGrid(d.x0) && OnGrid(d.x1) && OnGrid(d.y0) && OnGrid(d.y1);
     if (d.kind != Draw::COPY || !OnGrid(d.px0) || !OnGrid(d.px1) || !OnGrid(d.y0) || !OnGrid(d.y1)) return false;
-    MakeRuns(d);
-    const TexelRun *runs = runPool.data() + d.runs;
-    for (int i = 0; i < d.nx + d.ny; i++)
-        if (!OnGrid(runs[i].pix0) || !OnGrid(runs[i].pix1)) return false;
-    return true;
+    if (d.runsMade) {
+        const TexelRun *runs = runPool.data() + d.runs;
+        for (int i = 0; i < d.nx + d.ny; i++)
+            if (!OnGrid(runs[i].pix0) || !OnGrid(runs[i].pix1)) return false;
+        return true;
+    }
+    return TexelEdgesOnGrid(d.ax, d.px0, d.px1, GRID) && TexelEdgesOnGrid(d.ay, d.y0, d.y1, GRID);
 }
 
 // GRID when the queue can be drawn on the grid, marking the draws drawn at
@@ -410,6 +420,8 @@ int ChooseGrid(size_t occluder) {
             continue;
         }
         d.px0 /= GRID, d.px1 /= GRID;
+        d.gridded = true;
+        if (!d.runsMade) continue;
         TexelRun *runs = runPool.data() + d.runs;
         for (int k = 0; k < d.nx + d.ny; k++) runs[k].pix0 /= GRID, runs[k].pix1 /= GRID;
         d.scale = d.consecutive ? InnerScale(runs, d.nx) : 0;

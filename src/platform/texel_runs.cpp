@@ -64,23 +64,57 @@ int Wrap(long long t, int size) {
 // Texel coordinates this far out mean nothing (and would overflow).
 constexpr double MAX_TEXEL = 1e15;
 
-// Calls f(t, lo, hi) for the texels t (unwrapped) that pixels [lo, hi) of
-// [p0, p1) show, in texel order, none empty; false for a mapping that
-// means nothing.
-template <typename F>
-bool ForEachRun(const TexelAxis &axis, int p0, int p1, F f) {
+// How an axis's runs are found over pixels [p0, p1): the texels [t0, t1)
+// (unwrapped) the pixel centres pass over, and whether each pixel looks
+// its texel up (many more texels than pixels), the edges step by a whole
+// scale from the unclipped edge `first` of texel t0 (its left edge, or
+// when mirrored its right edge), or each edge is found on its own.
+struct RunSteps {
+    Mapping m;
+    long long t0, t1;
+    enum How { PER_PIXEL, WHOLE_STEPS, EDGES } how;
+    long long first, step;
+};
+
+// False for a mapping that means nothing.
+bool StepsOf(const TexelAxis &axis, int p0, int p1, RunSteps *r) {
     const double far = axis.s0 + axis.sLen;
     if (p0 >= p1 || !(axis.sLen > 0 && axis.dLen > 0) || !std::isfinite(axis.d0) || !std::isfinite(axis.dLen) ||
         !(std::fabs(axis.s0) < MAX_TEXEL && std::fabs(far) < MAX_TEXEL))
         return false;
     const Mapping m = {axis.s0, axis.sLen, axis.d0, axis.dLen, axis.flip, far, axis.dLen / axis.sLen};
     const long long ta = m.TexelAt(p0), tb = m.TexelAt(p1 - 1);
-    const long long t0 = std::min(ta, tb), t1 = std::max(ta, tb) + 1;
+    *r = {m, std::min(ta, tb), std::max(ta, tb) + 1, RunSteps::EDGES, 0, 0};
+    if (r->t1 - r->t0 > 2LL * (p1 - p0) + 2) {
+        r->how = RunSteps::PER_PIXEL;
+        return true;
+    }
+    // At a whole scale every texel covers the same number of pixels, so the
+    // edges step from the first one.
+    const double whole = std::round(m.k);
+    if (whole >= 1 && whole * axis.sLen == axis.dLen) {
+        r->how = RunSteps::WHOLE_STEPS;
+        r->step = (long long)whole;
+        const long long anchor = axis.flip ? p1 : p0;
+        r->first = m.Edge(r->t0, (int)std::max<long long>(anchor - r->step - 1, INT_MIN),
+                          (int)std::min<long long>(anchor + r->step + 1, INT_MAX));
+    }
+    return true;
+}
+
+// Calls f(t, lo, hi) for the texels t (unwrapped) that pixels [lo, hi) of
+// [p0, p1) show, in texel order, none empty; false for a mapping that
+// means nothing.
+template <typename F>
+bool ForEachRun(const TexelAxis &axis, int p0, int p1, F f) {
+    RunSteps r;
+    if (!StepsOf(axis, p0, p1, &r)) return false;
+    const Mapping &m = r.m;
     auto add = [&](long long t, long long lo, long long hi) {
         if (lo < hi) f(t, (int)lo, (int)hi);
     };
-    if (t1 - t0 > 2LL * (p1 - p0) + 2) {
-        // Many more texels than pixels: each pixel looks its texel up.
+    switch (r.how) {
+    case RunSteps::PER_PIXEL: {
         const int step = axis.flip ? -1 : 1;
         int lo = axis.flip ? p1 - 1 : p0;
         long long t = m.TexelAt(lo);
@@ -94,31 +128,27 @@ bool ForEachRun(const TexelAxis &axis, int p0, int p1, F f) {
         add(t, axis.flip ? p0 : lo, axis.flip ? lo + 1 : p1);
         return true;
     }
-    // Texel by texel, from its edges. At a whole scale every texel covers
-    // the same number of pixels, so the edges step from the first one.
-    const double whole = std::round(m.k);
-    if (whole >= 1 && whole * axis.sLen == axis.dLen) {
-        const long long step = (long long)whole;
-        // The unclipped edge of texel t0 (its left edge, or when mirrored its
-        // right edge), next to p0 (or p1).
-        const long long anchor = axis.flip ? p1 : p0;
-        long long e = m.Edge(t0, (int)std::max<long long>(anchor - step - 1, INT_MIN),
-                             (int)std::min<long long>(anchor + step + 1, INT_MAX));
-        for (long long t = t0; t < t1; t++) {
-            const long long next = axis.flip ? e - step : e + step;
+    case RunSteps::WHOLE_STEPS: {
+        long long e = r.first;
+        for (long long t = r.t0; t < r.t1; t++) {
+            const long long next = axis.flip ? e - r.step : e + r.step;
             add(t, std::max<long long>(std::min(e, next), p0), std::min<long long>(std::max(e, next), p1));
             e = next;
         }
         return true;
     }
-    int e = m.Edge(t0, p0, p1);
-    for (long long t = t0; t < t1; t++) {
+    case RunSteps::EDGES: break;
+    }
+    int e = m.Edge(r.t0, p0, p1);
+    for (long long t = r.t0; t < r.t1; t++) {
         const int next = m.Edge(t + 1, p0, p1);
         add(t, std::min(e, next), std::max(e, next));
         e = next;
     }
     return true;
 }
+
+bool MultipleOf(long long v, int n) { return v % n == 0; }
 
 long long FloorDiv(long long a, long long b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
@@ -186,6 +216,23 @@ int TexelSpans(const TexelAxis &axis, int p0, int p1, int texSize, double margin
         }
     });
     return n;
+}
+
+bool TexelEdgesOnGrid(const TexelAxis &axis, int p0, int p1, int grid) {
+    RunSteps r;
+    if (!StepsOf(axis, p0, p1, &r)) return true;
+    if (!MultipleOf(p0, grid) || !MultipleOf(p1, grid)) return false;
+    if (r.how == RunSteps::WHOLE_STEPS) {
+        // The edges inside [p0, p1): the first texel's far edge, then one a
+        // step further each, t1 - t0 - 1 of them.
+        const long long inner = r.t1 - r.t0 - 1, second = axis.flip ? r.first - r.step : r.first + r.step;
+        if (inner == 0) return true;
+        if (!MultipleOf(second, grid)) return false;
+        return inner == 1 || MultipleOf(r.step, grid);
+    }
+    bool onGrid = true;
+    ForEachRun(axis, p0, p1, [&](long long, int lo, int hi) { onGrid = onGrid && MultipleOf(lo, grid) && MultipleOf(hi, grid); });
+    return onGrid;
 }
 
 }  // namespace plat

@@ -21,6 +21,11 @@ struct TexelRun {
 // order (right to left when mirrored), none empty, at most maxRuns (p1 - p0
 // is always enough); returns their number.
 int TexelRuns(const TexelAxis &axis, int p0, int p1, int texSize, TexelRun *out, int maxRuns);
+// Whether every edge of the runs TexelRuns gives over [p0, p1) (before
+// runs of one texel are joined across the texture's edge) is a multiple of
+// grid, p0 and p1 included; found without making the runs where the scale
+// is whole.
+bool TexelEdgesOnGrid(const TexelAxis &axis, int p0, int p1, int grid);
 // For a renderer that interpolates texture coordinates itself: pixels
 // [pix0, pix1) and the coordinates at their outer edges (texels, inside one
 // repeat of the texture: 0..texSize), so that at every pixel centre the
