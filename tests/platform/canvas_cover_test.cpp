@@ -309,6 +309,7 @@ TEST_P(CanvasFrames, FramesOnTheBlocksOfTwoPixelsAreByteForByteTheSame) {
         {"a dot off the blocks and a copy over it", {}, {301, 203, 5, 5}, {296, 198, 32, 32}, true},
         {"a dot off the blocks alone", {}, {641, 101, 4, 4}, {}, true},
         {"a copy off the blocks", {}, {}, {297, 198, 32, 32}, true},
+        {"a copy at three times its texels, on the blocks but for its texels' edges", {}, {}, {296, 198, 48, 48}, true},
         {"a big rectangle off the blocks", {}, {101, 51, 600, 300}, {}, false},
         {"a dot off the blocks under the big copy", {501, 301, 3, 3}, {}, {}, false},
     };
@@ -341,6 +342,39 @@ TEST_P(CanvasFrames, FramesOnTheBlocksOfTwoPixelsAreByteForByteTheSame) {
         EXPECT_EQ(differing, 0) << "pixels differ";
     }
     UnloadTexture(tex);
+}
+
+// Whether a copy's texel edges fall on the blocks is found without making
+// its runs; it must say what its runs say, over whole, fractional and
+// shrinking scales, mirrored or not, cut by the window or not.
+TEST(TexelEdges, OnTheGridExactlyWhenEveryRunEdgeIs) {
+    const double scales[] = {4, 2, 3, 1, 0.5, 1.5, 2.5, 7.0 / 3};
+    const double starts[] = {0, 0.5, 3, 1.75};
+    const double places[] = {0, 2, 1, 0.5, -3, -6, 297.25};
+    const int ranges[][2] = {{0, 64}, {2, 40}, {1, 40}, {0, 3}, {10, 12}};
+    int onGrid = 0, offGrid = 0;
+    std::vector<TexelRun> runs(256);
+    for (double scale : scales)
+        for (double s0 : starts)
+            for (double d0 : places)
+                for (bool flip : {false, true})
+                    for (const auto &range : ranges) {
+                        const double texels = 40;
+                        const plat::TexelAxis axis = {s0, texels, d0, texels * scale, flip};
+                        const int p0 = std::max(range[0], (int)std::ceil(d0 - 0.5));
+                        const int p1 = std::min(range[1], (int)std::ceil(d0 + texels * scale - 0.5));
+                        if (p0 >= p1) continue;
+                        // A texture wide enough that no two runs show one texel.
+                        const int n = plat::TexelRuns(axis, p0, p1, 1 << 20, runs.data(), (int)runs.size());
+                        bool expected = true;
+                        for (int k = 0; k < n; k++) expected = expected && runs[k].pix0 % 2 == 0 && runs[k].pix1 % 2 == 0;
+                        EXPECT_EQ(plat::TexelEdgesOnGrid(axis, p0, p1, 2), expected)
+                            << "scale " << scale << " s0 " << s0 << " d0 " << d0 << " flip " << flip << " pixels [" << p0
+                            << ", " << p1 << ")";
+                        (expected ? onGrid : offGrid)++;
+                    }
+    EXPECT_GT(onGrid, 50);
+    EXPECT_GT(offGrid, 50);
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderers, CanvasFrames, ::testing::Values("software"), pt::RendererName);
