@@ -39,9 +39,10 @@ Camera2D camera = {{0, 0}, {0, 0}, 0, 1};
 
 namespace {
 
-bool IsAxisAligned(float degrees) { return std::fmod(degrees, 360.0f) == 0.0f; }
+// Most draws are not turned at all: those need no division.
+bool IsAxisAligned(float degrees) { return degrees == 0.0f || std::fmod(degrees, 360.0f) == 0.0f; }
 // Half a turn either way: still axis-aligned, with both axes mirrored.
-bool IsHalfTurn(float degrees) { return std::fabs(std::fmod(degrees, 360.0f)) == 180.0f; }
+bool IsHalfTurn(float degrees) { return degrees != 0.0f && std::fabs(std::fmod(degrees, 360.0f)) == 180.0f; }
 
 Vector2 ToScreen(float x, float y) {
     if (!cameraActive) return {x, y};
