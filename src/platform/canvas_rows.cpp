@@ -295,7 +295,13 @@ long long CoverRows(const CopyRows &d, int next, int b0, int b1, BandCover &cove
             const int t0 = xRuns[i].tex, count = std::min(d.nx - i, texW - t0);
             for (int g = t0 / TEXEL_GROUP; g <= (t0 + count - 1) / TEXEL_GROUP; g++) {
                 GroupMask m;
-                store.Group(ry.tex, g, &m);
+                const uint32_t *texels = store.Group(ry.tex, g, &m);
+                // The texels are fetched now, while the draws under the
+                // copy are drawn, for its own rows after them: between
+                // frames the X server's copy of the last one pushes them
+                // out of the cache, and the rows' planning would otherwise
+                // wait for them group by group.
+                if (m.shows) __builtin_prefetch(texels);
                 const int base = g * TEXEL_GROUP;
                 const int lo = std::max(t0, base) - base, hi = std::min(t0 + count, base + TEXEL_GROUP) - base;
                 const uint32_t window = (uint32_t)((1u << hi) - 1) & ~(uint32_t)((1u << lo) - 1);
