@@ -377,12 +377,6 @@ bool Meets(const Draw &a, const Draw &b) {
 bool LandsOnGrid(const Draw &d) {
     if (d.kind == Draw::FILL) return OnGrid(d.x0) && OnGrid(d.x1) && OnGrid(d.y0) && OnGrid(d.y1);
     if (d.kind != Draw::COPY || !OnGrid(d.px0) || !OnGrid(d.px1) || !OnGrid(d.y0) || !OnGrid(d.y1)) return false;
-    if (d.runsMade) {
-        const TexelRun *runs = runPool.data() + d.runs;
-        for (int i = 0; i < d.nx + d.ny; i++)
-            if (!OnGrid(runs[i].pix0) || !OnGrid(runs[i].pix1)) return false;
-        return true;
-    }
     return TexelEdgesOnGrid(d.ax, d.px0, d.px1, GRID) && TexelEdgesOnGrid(d.ay, d.y0, d.y1, GRID);
 }
 
