@@ -90,7 +90,7 @@ bool RedHigh() { return redHigh; }
 bool Active() { return win.canvas != nullptr; }
 
 bool Create() {
-    SDL_Surface *screen = SDL_GetWindowSurface(win.window);
+    SDL_Surface *screen = WindowSurface(win.window);
     if (!screen || SDL_BYTEORDER != SDL_LIL_ENDIAN) return false;
     // The window surface's own format when it is one the loops write, so
     // presenting is a plain copy.
@@ -121,6 +121,7 @@ bool Create() {
 void Destroy() {
     DropQueue();
     ForgetWindowSurface();
+    DropWindowSurface();
     if (win.canvas) SDL_FreeSurface(win.canvas);
     win.canvas = nullptr;
     frame = {};

@@ -229,7 +229,7 @@ bool PaintBars(SDL_Surface *screen) {
 // The window surface when it shows the frame at its own size in the
 // canvas's pixel format, with where the frame lies in it; else nullptr.
 SDL_Surface *WindowShowingFrame(FrameScale &s) {
-    SDL_Surface *screen = win.window ? SDL_GetWindowSurface(win.window) : nullptr;
+    SDL_Surface *screen = WindowSurface(win.window);
     if (!screen || screen->format->format != win.canvas->format->format || SDL_MUSTLOCK(screen)) return nullptr;
     s = ScaleFrame(win.canvas->w, win.canvas->h, screen->w, screen->h, PresentMode());
     if (s.filtered || s.width != win.canvas->w || s.height != win.canvas->h) return nullptr;
@@ -324,7 +324,8 @@ void BlackFrame(FramePixels at) {
 }
 
 // The window's size changes: SDL marks its surface invalid there and frees
-// it at the next SDL_GetWindowSurface, so the frame drawn on it moves to
+// it at the next SDL_GetWindowSurface (the layer's own is made again at the
+// next WindowSurface), so the frame drawn on it moves to
 // the canvas first, and the next present shows it again at the new size
 // whatever the frame is drawn on next.
 int KeepFrameOnResize(void *, SDL_Event *e) {
@@ -340,6 +341,9 @@ int KeepFrameOnResize(void *, SDL_Event *e) {
 }  // namespace
 
 FramePixels FrameTarget() {
+    // Whatever the frame is drawn on next, the window surface may be
+    // written after this (a copy there, its bars).
+    WaitWindowSurfaceSent();
     FrameScale s;
     SDL_Surface *screen = WindowShowingFrame(s);
     if (!screen) {
@@ -391,7 +395,7 @@ void PresentScaled() {
         sendWholeWindow = false;
         return;
     }
-    SDL_Surface *screen = SDL_GetWindowSurface(win.window);
+    SDL_Surface *screen = WindowSurface(win.window);
     if (!screen) return;
     const SDL_Surface *frame = win.canvas;
     if (screen->w == frame->w && screen->h == frame->h) {

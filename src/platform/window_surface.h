@@ -8,8 +8,19 @@
 
 namespace plat {
 
-// Shows rectangle `rect` of the window's surface (SDL_GetWindowSurface),
-// inside it, on the screen; nullptr: all of it. The rest of what the
+// The window's surface, which the canvas draws the frame on or copies it
+// into: SDL's (SDL_GetWindowSurface), or under X11 one the layer keeps in
+// memory shared with the X server (desktop/x11_surface.cpp); nullptr when
+// the window has none. Its pixels are written only after
+// WaitWindowSurfaceSent.
+SDL_Surface *WindowSurface(SDL_Window *window);
+// Waits until what was sent last has been taken from the window surface,
+// so that it may be written again.
+void WaitWindowSurfaceSent();
+// The window's surface of the layer's own goes (before the window does).
+void DropWindowSurface();
+// Shows rectangle `rect` of the window's surface (WindowSurface), inside
+// it, on the screen; nullptr: all of it. The rest of what the
 // screen shows stays as it was sent last. Where the canvas draws on the
 // surface, every pixel sent has 255 in its top byte, alpha or unused
 // (canvas.h): the web sends that byte as alpha.

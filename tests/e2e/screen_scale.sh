@@ -15,7 +15,11 @@
 #   - on a 3840 x 2160 screen whose X resources say Xft.dpi: 192 (merged
 #     with xrdb, as a desktop set to 200 % does) the window opens at
 #     2400 x 1200 and its screenshot is the frame enlarged twice by nearest
-#     neighbour, exactly.
+#     neighbour, exactly;
+#   - the canvas on an X server that shares no memory with its clients (as
+#     over a network), where the layer cannot keep an image of its own in
+#     memory the server reads: SDL's window surface shows the same
+#     picture, in the window and fullscreen.
 #
 # Usage: screen_scale.sh <still_frame> <output folder> <scale_check> <cursor_check>
 # Exit status: 0 passed, 1 failed, 77 skipped (Xvfb, xdotool, xrdb or
@@ -79,11 +83,12 @@ press() {
     xdotool keyup "$1"
 }
 
-# Starts Xvfb with screen $1 (and the X resources $2, if any) and the still
-# frame on renderer $3; sets WID once its window shows its frame.
+# Starts Xvfb with screen $1 (and the X resources $2, if any; the server's
+# options $5, if any) and the still frame on renderer $3; sets WID once its
+# window shows its frame.
 start() {
-    local screen=$1 resources=$2 renderer=$3 log=$4
-    start_xvfb "$OUT" "$screen" || { echo "FAIL $XVFB_FAILURE"; exit 1; }
+    local screen=$1 resources=$2 renderer=$3 log=$4 options=${5:-}
+    start_xvfb "$OUT" "$screen" "$options" || { echo "FAIL $XVFB_FAILURE"; exit 1; }
     if [ -n "$resources" ]; then
         printf '%s\n' "$resources" | xrdb -merge - || { echo "FAIL xrdb could not merge $resources"; exit 1; }
     fi
@@ -161,6 +166,21 @@ for renderer in opengl software; do
         "$CHECK" whole "$R/frame.png" "$R/twice-window.png" 2 0 0
     finish "$renderer on 3840 x 2160"
 done
+
+# --- The canvas with no shared memory: the same pictures -------------------
+R="$OUT/software"
+start 1920x1080x24 "" software "$R/still-noshm.log" "-extension MIT-SHM"
+check "software without shared memory: the window is 1200 x 600 in the middle" wait_geometry "360 240 1200 600"
+import -window root "$R/noshm.png"
+"$CHECK" crop "$R/noshm.png" 360 240 1200 600 "$R/noshm-window.png" >/dev/null
+check "software without shared memory: the same picture as with it" "$CHECK" same "$R/noshm-window.png" "$R/frame.png"
+press F11
+check "software without shared memory: F11 makes the window fullscreen" wait_geometry "0 0 1920 1080"
+sleep 0.5
+import -window root "$R/noshm-fullscreen.png"
+check "software without shared memory: fullscreen the same picture as with it" \
+    "$CHECK" same "$R/noshm-fullscreen.png" "$R/fullscreen-F11.png"
+finish "software without shared memory"
 
 if [ "$FAILED" -ne 0 ]; then
     echo "screen_scale: FAILED (screenshots in $OUT)"

@@ -4,7 +4,8 @@
 
 # Starts Xvfb, which picks a free display itself and writes its number to
 # fd 3 (the file $1/xvfb.display; its log goes to $1/xvfb.log), with a
-# screen of $2 (width x height x depth, 1280x720x24 unless given). Sets
+# screen of $2 (width x height x depth, 1280x720x24 unless given) and the
+# server's own options $3, if any (e.g. "-extension MIT-SHM"). Sets
 # XVFB_PID and exports DISPLAY; on failure sets XVFB_FAILURE to why and
 # returns 1. Call it directly, not in $(...), so the variables stay set.
 #
@@ -15,9 +16,10 @@
 # available"). The display is handed out only once a client has reached it
 # (xdotool asks the screen's size; without xdotool it is taken on trust).
 start_xvfb() {
-    local dir=$1 screen=${2:-1280x720x24}
+    local dir=$1 screen=${2:-1280x720x24} options=${3:-}
     rm -f "$dir/xvfb.display"
-    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$dir/xvfb.display" >"$dir/xvfb.log" 2>&1 &
+    # shellcheck disable=SC2086 # the options are words of their own
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset $options 3>"$dir/xvfb.display" >"$dir/xvfb.log" 2>&1 &
     XVFB_PID=$!
     local _
     for _ in $(seq 300); do

@@ -47,6 +47,13 @@ EM_JS(int, pebble_put_surface, (const void *pixels, int width, int height, int x
 
 namespace plat {
 
+SDL_Surface *WindowSurface(SDL_Window *window) { return window ? SDL_GetWindowSurface(window) : nullptr; }
+
+// The page takes the pixels while the game sends them.
+void WaitWindowSurfaceSent() {}
+
+void DropWindowSurface() {}
+
 void SendWindowSurface(SDL_Window *window, const SDL_Rect *rect) {
     SDL_Surface *screen = SDL_GetWindowSurface(window);
     if (screen && screen->format->format == SDL_PIXELFORMAT_BGR888 && screen->pitch == screen->w * 4 &&
