@@ -297,9 +297,9 @@ long long CoverRows(const CopyRows &d, int next, int b0, int b1, BandCover &cove
                 GroupMask m;
                 const uint32_t *texels = store.Group(ry.tex, g, &m);
                 // The texels are fetched now, while the draws under the
-                // copy are drawn, for its own rows after them: between
-                // frames the X server's copy of the last one pushes them
-                // out of the cache, and the rows' planning would otherwise
+                // copy are drawn, for its own rows after them: a frame
+                // starts with them out of the cache (the game sleeps
+                // between frames), and the rows' planning would otherwise
                 // wait for them group by group.
                 if (m.shows) __builtin_prefetch(texels);
                 const int base = g * TEXEL_GROUP;

@@ -32,7 +32,8 @@ void SendWindowSurface(SDL_Window *window, const SDL_Rect *rect) {
 }
 
 // Under X11 the surface is a shared memory image the X server copies
-// from (SDL's or the layer's own). On Windows the system copies it on the game's own thread.
+// from (SDL's or the layer's own). On Windows the system copies it on the
+// game's own thread.
 bool WindowSurfaceReadElsewhere() {
     const char *driver = SDL_GetCurrentVideoDriver();
     return driver && std::strcmp(driver, "x11") == 0;
